@@ -1,0 +1,1 @@
+#include "puzzlefile/puzzlefile.h"

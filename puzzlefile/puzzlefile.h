@@ -1,0 +1,5 @@
+// The puzzle-file byte stream.
+#pragma once
+
+namespace kovra {
+}  // namespace kovra

@@ -1,0 +1,7 @@
+#include "solver/solver.h"
+
+namespace kovra {
+
+void autoSolve() {}
+
+}  // namespace kovra
