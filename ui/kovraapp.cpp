@@ -1,0 +1,121 @@
+#include "ui/kovraapp.h"
+
+#include "ui/dialogs.h"
+#include "ui/kovraview.h"
+#include "ui/mainframe.h"
+#include "ui/version.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QFont>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+#include <cstdio>
+
+// The resources live in a static library: registering them by name keeps the linker from
+// dropping them.
+static void initResources() { Q_INIT_RESOURCE(kovra); }
+
+namespace kovra::ui {
+
+void setUpApplication(QApplication& application)
+{
+    initResources();
+    application.setApplicationName(QString::fromUtf8(version::applicationTitle));
+    application.setApplicationVersion(QString::fromUtf8(version::productVersion));
+
+    // The faces the windows name are used where a machine has them, the IPA faces elsewhere.
+    QFont::insertSubstitution(QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic"));
+    QFont::insertSubstitution(QStringLiteral("ＭＳ ゴシック"), QStringLiteral("IPAGothic"));
+    QFont::insertSubstitution(QStringLiteral("ＭＳ 明朝"), QStringLiteral("IPAMincho"));
+    QFont::insertSubstitution(QStringLiteral("ＭＳ Ｐ明朝"), QStringLiteral("IPAPMincho"));
+    application.setFont(dialogFont());
+
+    // Qt's own dialogs and buttons speak Japanese too.
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+    auto* translator = new QTranslator(&application);
+    if (translator->load(QLocale(QLocale::Japanese), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(translator);
+}
+
+CKovraApp::CKovraApp() = default;
+CKovraApp::~CKovraApp() = default;
+
+bool CKovraApp::InitInstance(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Kovra"));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("puzzle file (.blg)"), QStringLiteral("[file]"));
+    if (!parser.parse(arguments)) {
+        std::fprintf(stderr, "%s\n", qPrintable(parser.errorText()));
+        return false;
+    }
+    if (parser.isSet(QStringLiteral("version"))) {
+        std::printf("kovra %s\n", version::productVersion);
+        return false;
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        std::printf("%s", qPrintable(parser.helpText()));
+        return false;
+    }
+
+    m_frame = std::make_unique<CMainFrame>(m_router);
+    m_view = new CKovraView(m_frame.get());
+    m_frame->setCentralWidget(m_view);
+    m_router.setTargets(m_view, &m_document, m_frame.get(), this);
+
+    m_document.OnNewDocument();
+    m_frame->updateCaption(m_document.title());
+    m_frame->show();
+    m_view->OnInitialUpdate();
+    return true;
+}
+
+bool CKovraApp::handlesCommand(int id) const
+{
+    switch (id) {
+    case ID_APP_ABOUT:
+    case ID_FILE_NEW:
+    case ID_FILE_PRINT_SETUP:
+    case ID_APP_EXIT:
+    case ID_FILE_OPEN:  // never reached: the view takes it first
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CKovraApp::onCommand(int id)
+{
+    switch (id) {
+    case ID_APP_ABOUT: {
+        CAboutDlg dialog;
+        dialog.exec();
+        break;
+    }
+    case ID_FILE_NEW:
+        OnFileNew();
+        break;
+    case ID_APP_EXIT:
+        if (m_frame)
+            m_frame->close();
+        break;
+    default:
+        break;
+    }
+}
+
+void CKovraApp::OnFileNew()
+{
+    // The document holds nothing, so nothing is asked and the puzzle stays as it is.
+    m_document.OnNewDocument();
+    m_frame->updateCaption(m_document.title());
+    m_view->OnInitialUpdate();
+}
+
+}  // namespace kovra::ui

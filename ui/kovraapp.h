@@ -1,0 +1,47 @@
+// The application: start-up, the document/frame/view trio and the application's own commands.
+#pragma once
+
+#include "ui/commands.h"
+#include "ui/kovradoc.h"
+
+#include <QStringList>
+#include <memory>
+
+class QApplication;
+
+namespace kovra::ui {
+
+class CMainFrame;
+class CKovraView;
+
+// Fonts, translations and names every window of the program relies on. Call once, after the
+// QApplication exists and before any window is made.
+void setUpApplication(QApplication& application);
+
+class CKovraApp : public CCmdTarget {
+public:
+    CKovraApp();
+    ~CKovraApp() override;
+
+    // Creates the document, frame and view, processes the command line and shows the window.
+    // Returns false when the program should end (it then prints why, or the version).
+    bool InitInstance(const QStringList& arguments);
+
+    bool handlesCommand(int id) const override;
+    void onCommand(int id) override;
+
+    const CommandRouter& router() const { return m_router; }
+    CKovraDoc* document() { return &m_document; }
+    CMainFrame* frame() { return m_frame.get(); }
+    CKovraView* view() { return m_view; }
+
+private:
+    void OnFileNew();
+
+    CommandRouter m_router;
+    CKovraDoc m_document;
+    std::unique_ptr<CMainFrame> m_frame;
+    CKovraView* m_view = nullptr;
+};
+
+}  // namespace kovra::ui

@@ -1,0 +1,45 @@
+// The only view: paints the board, takes the mouse and handles the view's own commands.
+#pragma once
+
+#include "ui/commands.h"
+
+#include <QAbstractScrollArea>
+#include <QSize>
+
+namespace kovra::ui {
+
+class CMainFrame;
+
+class CKovraView : public QAbstractScrollArea, public CCmdTarget {
+public:
+    explicit CKovraView(CMainFrame* frame);
+
+    bool handlesCommand(int id) const override;
+    void onCommand(int id) override;
+
+    // Sets the scrollable size for a newly attached (or renewed) document.
+    void OnInitialUpdate();
+    // The whole paint in view coordinates, including the deferred reset and window fit.
+    void OnDraw(QPainter& painter);
+
+    void SetScrollSizes(QSize total);
+    QSize scrollSizes() const { return m_total; }
+    QPoint scrollPosition() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void updateScrollBars();
+
+    CMainFrame* m_frame;
+    QSize m_total;
+    int m_clickX;  // client position of the last press, before the scroll offset
+    int m_clickY;
+};
+
+}  // namespace kovra::ui

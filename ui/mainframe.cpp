@@ -1,0 +1,97 @@
+#include "ui/mainframe.h"
+
+#include "ui/commands.h"
+
+#include <QAction>
+#include <QIcon>
+#include <QMenuBar>
+
+namespace kovra::ui {
+
+namespace {
+const char* const frameTitle = "解答ツール";
+}
+
+CMainFrame::CMainFrame(const CommandRouter& router) : m_router(router)
+{
+    setWindowIcon(QIcon(QStringLiteral(":/kovra/kovra.png")));
+
+    QMenuBar* bar = menuBar();
+    QMenu* file = bar->addMenu(QStringLiteral("ﾌｧｲﾙ(&F)"));
+    addCommand(file, "問題を読み込む(&R)", ID_FILE_OPEN);
+    addCommand(file, "問題を保存する(&W)", ID_FILE_SAVE_AS);
+    file->addSeparator();
+    addCommand(file, "印刷(&P)", ID_FILE_PRINT);
+    addCommand(file, "印刷ﾌﾟﾚﾋﾞｭｰ(&V)", ID_FILE_PRINT_PREVIEW);
+    addCommand(file, "ﾌﾟﾘﾝﾀの設定(&R)...", ID_FILE_PRINT_SETUP);
+    file->addSeparator();
+    addCommand(file, "終了(&X)", ID_APP_EXIT);
+    // A top-level command of its own, not a drop-down.
+    addCommand(nullptr, "ｻｲｽﾞ変更(&S)", ID_SIZE_CHANGE);
+    QMenu* help = bar->addMenu(QStringLiteral("ﾍﾙﾌﾟ(&H)"));
+    addCommand(help, "ﾙｰﾙ説明(&R)", ID_HELP_RULES);
+    help->addSeparator();
+    addCommand(help, "操作説明(作成時)(&M)", ID_HELP_CREATE);
+    addCommand(help, "操作説明(解答時)(&A)", ID_HELP_SOLVE);
+    help->addSeparator();
+    addCommand(help, "ﾊﾞｰｼﾞｮﾝ情報(&V)", ID_APP_ABOUT);
+
+    addAccelerator(ID_FILE_NEW, QKeySequence(Qt::CTRL | Qt::Key_N));
+    addAccelerator(ID_FILE_OPEN, QKeySequence(Qt::CTRL | Qt::Key_O));
+    addAccelerator(ID_FILE_SAVE, QKeySequence(Qt::CTRL | Qt::Key_S));
+    addAccelerator(ID_FILE_PRINT, QKeySequence(Qt::CTRL | Qt::Key_P));
+    addAccelerator(ID_EDIT_UNDO, QKeySequence(Qt::CTRL | Qt::Key_Z));
+    addAccelerator(ID_EDIT_UNDO, QKeySequence(Qt::ALT | Qt::Key_Backspace));
+    addAccelerator(ID_EDIT_CUT, QKeySequence(Qt::CTRL | Qt::Key_X));
+    addAccelerator(ID_EDIT_CUT, QKeySequence(Qt::SHIFT | Qt::Key_Delete));
+    addAccelerator(ID_EDIT_COPY, QKeySequence(Qt::CTRL | Qt::Key_C));
+    addAccelerator(ID_EDIT_COPY, QKeySequence(Qt::CTRL | Qt::Key_Insert));
+    addAccelerator(ID_EDIT_PASTE, QKeySequence(Qt::CTRL | Qt::Key_V));
+    addAccelerator(ID_EDIT_PASTE, QKeySequence(Qt::SHIFT | Qt::Key_Insert));
+    addAccelerator(ID_NEXT_PANE, QKeySequence(Qt::Key_F6));
+    addAccelerator(ID_PREV_PANE, QKeySequence(Qt::SHIFT | Qt::Key_F6));
+}
+
+QAction* CMainFrame::addCommand(QMenu* menu, const char* caption, int id)
+{
+    auto* action = new QAction(QString::fromUtf8(caption), this);
+    action->setData(id);
+    action->setObjectName(QStringLiteral("menu%1").arg(id));
+    connect(action, &QAction::triggered, this, [this, id] { m_router.route(id); });
+    if (menu)
+        menu->addAction(action);
+    else
+        menuBar()->addAction(action);
+    return action;
+}
+
+void CMainFrame::addAccelerator(int id, const QKeySequence& keys)
+{
+    // Accelerators live on the frame, apart from the menu items, so the items show no key text.
+    auto* action = new QAction(this);
+    action->setData(id);
+    action->setObjectName(QStringLiteral("accel%1_%2").arg(id).arg(keys.toString(QKeySequence::PortableText)));
+    action->setShortcut(keys);
+    action->setShortcutContext(Qt::WindowShortcut);
+    connect(action, &QAction::triggered, this, [this, id] { m_router.route(id); });
+    addAction(action);
+}
+
+QAction* CMainFrame::action(int id) const
+{
+    return findChild<QAction*>(QStringLiteral("menu%1").arg(id));
+}
+
+void CMainFrame::updateCaption(const QString& documentTitle)
+{
+    setWindowTitle(documentTitle + QStringLiteral(" - ") + QString::fromUtf8(frameTitle));
+}
+
+void CMainFrame::setOuterSize(int width, int height)
+{
+    // Where a window manager adds decorations, the frame geometry is larger than the widget's.
+    const QSize decorations = frameGeometry().size() - geometry().size();
+    resize(width - decorations.width(), height - decorations.height());
+}
+
+}  // namespace kovra::ui

@@ -1,0 +1,34 @@
+// The main window: menu bar, accelerators, icon and caption; no toolbar, no status bar.
+#pragma once
+
+#include "ui/commands.h"
+
+#include <QMainWindow>
+
+class QAction;
+
+namespace kovra::ui {
+
+class CKovraView;
+
+class CMainFrame : public QMainWindow, public CCmdTarget {
+public:
+    explicit CMainFrame(const CommandRouter& router);
+    bool handlesCommand(int) const override { return false; }
+    void onCommand(int) override {}
+
+    // Sets the caption from the document title and the window title.
+    void updateCaption(const QString& documentTitle);
+    // Resizes the outer frame (decorations included where a window manager adds them) in place.
+    void setOuterSize(int width, int height);
+    // The action carrying a command id, for tests and for the view's own use.
+    QAction* action(int id) const;
+
+private:
+    QAction* addCommand(QMenu* menu, const char* caption, int id);
+    void addAccelerator(int id, const QKeySequence& keys);
+
+    const CommandRouter& m_router;
+};
+
+}  // namespace kovra::ui

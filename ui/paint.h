@@ -1,0 +1,22 @@
+// The picture of the view, drawn from the puzzle state alone.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+
+class QPainter;
+class QPixmap;
+
+namespace kovra::ui {
+
+inline constexpr QColor teal{0, 128, 128};
+inline constexpr QColor statusYellow{255, 255, 0};
+
+// The font the status text is drawn in; its line fits between y 30 and the board at y 50.
+QFont statusFont();
+
+// Everything after the sizing step: bands, title, status text, cells, palette, panel buttons,
+// mode label, in that order, in view coordinates.
+void drawBoard(QPainter& painter, const QPixmap& atlas);
+
+}  // namespace kovra::ui
