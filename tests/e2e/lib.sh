@@ -1,0 +1,109 @@
+# End-to-end harness: the real program in its own Xvfb, driven with xdotool, checked on
+# screenshots. A case script sources this file, calls e2e_start, then drives and checks.
+# Coordinates given to view_* helpers are view pixels (scrolled to 0, 0).
+set -eu
+
+E2E_KOVRA=${E2E_KOVRA:?path of the kovra binary}
+E2E_OUT=${E2E_OUT:-$(mktemp -d)}
+E2E_FAILS=0
+E2E_SHOT="$E2E_OUT/shot.png"
+
+e2e_cleanup() {
+    [ -n "${E2E_APP_PID:-}" ] && kill "$E2E_APP_PID" 2>/dev/null || true
+    [ -n "${E2E_XVFB_PID:-}" ] && kill "$E2E_XVFB_PID" 2>/dev/null || true
+    wait 2>/dev/null || true
+}
+trap e2e_cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    E2E_FAILS=$((E2E_FAILS + 1))
+}
+
+# Starts a private X server and the program (extra arguments go to the program).
+e2e_start() {
+    local fifo="$E2E_OUT/displayfd"
+    rm -f "$fifo" && mkfifo "$fifo"
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >"$E2E_OUT/xvfb.log" 2>&1 &
+    E2E_XVFB_PID=$!
+    local number
+    read -r number <"$fifo"
+    export DISPLAY=":$number"
+    export QT_QPA_PLATFORM=xcb
+    "$E2E_KOVRA" "$@" >"$E2E_OUT/kovra.log" 2>&1 &
+    E2E_APP_PID=$!
+    E2E_WINDOW=""
+    for _ in $(seq 100); do
+        E2E_WINDOW=$(xdotool search --name ' - 解答ツール$' 2>/dev/null | head -n 1) || true
+        [ -n "$E2E_WINDOW" ] && break
+        sleep 0.1
+    done
+    [ -n "$E2E_WINDOW" ] || { echo "the main window never appeared" >&2; cat "$E2E_OUT/kovra.log" >&2; exit 1; }
+    e2e_settle
+}
+
+# Waits until two screenshots in a row agree, so paints and resizes have landed.
+e2e_settle() {
+    local previous="" current
+    for _ in $(seq 50); do
+        sleep 0.1
+        import -window root "$E2E_SHOT"
+        current=$(md5sum <"$E2E_SHOT")
+        [ "$current" = "$previous" ] && break
+        previous=$current
+    done
+    e2e_locate_view
+}
+
+window_name() { xdotool getwindowname "$E2E_WINDOW"; }
+window_size() { xdotool getwindowgeometry "$E2E_WINDOW" | awk '/Geometry:/ {print $2}'; }
+window_origin() { xdotool getwindowgeometry "$E2E_WINDOW" | awk '/Position:/ {print $2}'; }
+
+# Screen pixel as "r,g,b".
+screen_pixel() {
+    convert "$E2E_SHOT" -crop "1x1+$1+$2" -depth 8 txt:- |
+        sed -n 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\)[,)].*/\1,\2,\3/p' | head -n 1
+}
+
+# The view starts at the first teal row below the menu bar (its top band is teal).
+e2e_locate_view() {
+    local origin x y
+    origin=$(window_origin)
+    x=${origin%,*}
+    y=${origin#*,}
+    E2E_VIEW_X=$x
+    E2E_VIEW_Y=""
+    for dy in $(seq 0 80); do
+        if [ "$(screen_pixel $((x + 3)) $((y + dy)))" = "0,128,128" ]; then
+            E2E_VIEW_Y=$((y + dy))
+            break
+        fi
+    done
+    [ -n "$E2E_VIEW_Y" ] || { fail "no teal view below the menu bar"; E2E_VIEW_Y=$y; }
+}
+
+view_pixel() { screen_pixel $((E2E_VIEW_X + $1)) $((E2E_VIEW_Y + $2)); }
+
+# expect_view_pixel X Y R,G,B [what]
+expect_view_pixel() {
+    local got
+    got=$(view_pixel "$1" "$2")
+    [ "$got" = "$3" ] || fail "${4:-pixel} at view ($1, $2): want $3, got $got"
+}
+
+# view_click BUTTON X Y: press and release at a view pixel (1 left, 3 right).
+view_click() {
+    xdotool mousemove --sync $((E2E_VIEW_X + $2)) $((E2E_VIEW_Y + $3)) click "$1"
+    e2e_settle
+}
+
+# Ends the case: keeps the last screenshot for a look and reports.
+e2e_finish() {
+    local keep="${E2E_KEEP:-}"
+    [ -n "$keep" ] && cp "$E2E_SHOT" "$keep"
+    if [ "$E2E_FAILS" -gt 0 ]; then
+        echo "$E2E_FAILS check(s) failed; screenshot: $E2E_SHOT" >&2
+        exit 1
+    fi
+    echo "ok"
+}

@@ -1,0 +1,283 @@
+#include "board/board.h"
+#include "board/layout.h"
+#include "ui/commands.h"
+#include "ui/dialogs.h"
+#include "ui/kovraapp.h"
+#include "ui/kovraview.h"
+#include "ui/mainframe.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+namespace kovra::ui {
+namespace {
+
+// The program as started without arguments, window shown and first paint done.
+class ShellTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetPuzzleState();
+        app = std::make_unique<CKovraApp>();
+        ASSERT_TRUE(app->InitInstance({QStringLiteral("kovra")}));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(app->frame()));
+        app->view()->viewport()->repaint();
+        QApplication::processEvents();
+    }
+    void TearDown() override { app.reset(); }
+
+    // Runs `action` and returns the caption of the modal dialog it opens (closing it), or "".
+    template <typename F>
+    QString modalCaption(F action)
+    {
+        QString caption;
+        QTimer::singleShot(0, [&] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                caption = modal->windowTitle();
+                modal->close();
+            }
+        });
+        action();
+        return caption;
+    }
+
+    std::unique_ptr<CKovraApp> app;
+};
+
+TEST_F(ShellTest, FirstPaintResetsTheBoardAndFitsTheWindow)
+{
+    EXPECT_EQ(puzzle.initState, 2);
+    EXPECT_EQ(puzzle.grid[0][0], cellOutside);
+    EXPECT_EQ(puzzle.grid[9][9], cellEmpty);
+    EXPECT_EQ(puzzle.grid[10][9], cellOutside);
+    EXPECT_EQ(app->frame()->frameGeometry().size(), QSize(483, 413));
+    EXPECT_EQ(app->view()->scrollSizes(), QSize(463, 363));
+    EXPECT_EQ(app->frame()->windowTitle(), QStringLiteral("Kovra - 解答ツール"));
+}
+
+TEST_F(ShellTest, SizingFollowsTheFlags)
+{
+    struct Row {
+        int initState, resizePending, w, h;
+        bool reset, fitted;
+        int initStateAfter;
+    };
+    const Row rows[] = {
+        {0, 0, 12, 12, true, true, 2},
+        {1, 1, 15, 11, false, true, 2},
+        {2, 1, 30, 40, false, true, 2},
+        {1, 0, 8, 8, false, false, 2},
+        {2, 0, 6, 6, false, false, 2},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.w << "x" << row.h << " initState " << row.initState);
+        puzzle.boardWidth = 9;
+        puzzle.boardHeight = 9;
+        puzzle.resizePending = 1;
+        app->view()->viewport()->repaint();  // back to the 9 x 9 fit
+        const QSize before = app->frame()->frameGeometry().size();
+
+        puzzle.boardWidth = static_cast<std::uint8_t>(row.w);
+        puzzle.boardHeight = static_cast<std::uint8_t>(row.h);
+        puzzle.grid[1][1] = 5;
+        puzzle.initState = static_cast<std::uint8_t>(row.initState);
+        puzzle.resizePending = static_cast<std::uint8_t>(row.resizePending);
+        app->view()->viewport()->repaint();
+        QApplication::processEvents();
+
+        EXPECT_EQ(puzzle.grid[1][1], row.reset ? 0 : 5);
+        EXPECT_EQ(puzzle.resizePending, 0);
+        EXPECT_EQ(puzzle.initState, row.initStateAfter);
+        const layout::Size window = layout::windowSize(row.w, row.h);
+        const layout::Size scroll = layout::paintScrollSize(row.w, row.h);
+        if (row.fitted) {
+            EXPECT_EQ(app->frame()->frameGeometry().size(), QSize(window.width, window.height));
+            EXPECT_EQ(app->view()->scrollSizes(), QSize(scroll.width, scroll.height));
+        } else {
+            EXPECT_EQ(app->frame()->frameGeometry().size(), before);
+        }
+    }
+}
+
+TEST_F(ShellTest, CommandsReachTheHandlerTheTableNames)
+{
+    CCmdTarget* view = app->view();
+    CCmdTarget* appTarget = app.get();
+    const CommandRouter& router = app->router();
+    const std::pair<int, CCmdTarget*> table[] = {
+        {ID_FILE_OPEN, view},          {ID_FILE_SAVE_AS, view},       {ID_SIZE_CHANGE, view},
+        {ID_HELP_RULES, view},         {ID_HELP_CREATE, view},        {ID_HELP_SOLVE, view},
+        {ID_FILE_PRINT, view},         {ID_FILE_PRINT_DIRECT, view},  {ID_FILE_PRINT_PREVIEW, view},
+        {ID_APP_ABOUT, appTarget},     {ID_FILE_NEW, appTarget},      {ID_FILE_PRINT_SETUP, appTarget},
+        {ID_APP_EXIT, appTarget},      {ID_EDIT_UNDO, nullptr},       {ID_EDIT_CUT, nullptr},
+        {ID_EDIT_COPY, nullptr},       {ID_EDIT_PASTE, nullptr},      {ID_NEXT_PANE, nullptr},
+        {ID_PREV_PANE, nullptr},
+    };
+    for (auto [id, expected] : table)
+        EXPECT_EQ(router.handlerFor(id), expected) << id;
+}
+
+TEST_F(ShellTest, InformationCommandsShowTheirDialogs)
+{
+    const std::pair<int, const char*> table[] = {
+        {ID_HELP_RULES, "ルール説明"},
+        {ID_HELP_CREATE, "操作説明(作成時)"},
+        {ID_HELP_SOLVE, "操作説明(解答時)"},
+        {ID_APP_ABOUT, "ﾊﾞｰｼﾞｮﾝ情報"},
+    };
+    for (auto [id, caption] : table) {
+        PuzzleState before = puzzle;
+        EXPECT_EQ(modalCaption([&] { app->router().route(id); }), QString::fromUtf8(caption));
+        EXPECT_EQ(std::memcmp(&before, &puzzle, sizeof puzzle), 0) << id;
+    }
+}
+
+TEST_F(ShellTest, MenuCaptionsAndIds)
+{
+    QStringList seen;
+    for (QAction* top : app->frame()->menuBar()->actions()) {
+        seen << top->text();
+        if (QMenu* menu = top->menu())
+            for (QAction* item : menu->actions())
+                seen << (item->isSeparator() ? QStringLiteral("-")
+                                             : item->text() + QLatin1Char('=') + item->data().toString());
+        else
+            seen.last() += QLatin1Char('=') + top->data().toString();
+    }
+    const QStringList expected = {
+        "ﾌｧｲﾙ(&F)", "問題を読み込む(&R)=57601", "問題を保存する(&W)=57604", "-", "印刷(&P)=57607",
+        "印刷ﾌﾟﾚﾋﾞｭｰ(&V)=57609", "ﾌﾟﾘﾝﾀの設定(&R)...=57606", "-", "終了(&X)=57665",
+        "ｻｲｽﾞ変更(&S)=32771", "ﾍﾙﾌﾟ(&H)", "ﾙｰﾙ説明(&R)=32772", "-", "操作説明(作成時)(&M)=32773",
+        "操作説明(解答時)(&A)=32774", "-", "ﾊﾞｰｼﾞｮﾝ情報(&V)=57664",
+    };
+    EXPECT_EQ(seen, expected);
+}
+
+TEST_F(ShellTest, DoNothingKeysChangeNothing)
+{
+    puzzle.grid[2][3] = 4;
+    puzzle.mode = modeSolveMoved;
+    puzzle.messageIndex = 2;
+    app->view()->viewport()->repaint();
+    const PuzzleState before = puzzle;
+    const QString caption = app->frame()->windowTitle();
+    const QSize scroll = app->view()->scrollSizes();
+    app->frame()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(app->frame()));
+
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {
+        {Qt::Key_Z, Qt::ControlModifier},      {Qt::Key_X, Qt::ControlModifier},
+        {Qt::Key_C, Qt::ControlModifier},      {Qt::Key_V, Qt::ControlModifier},
+        {Qt::Key_Backspace, Qt::AltModifier},  {Qt::Key_Delete, Qt::ShiftModifier},
+        {Qt::Key_Insert, Qt::ControlModifier}, {Qt::Key_Insert, Qt::ShiftModifier},
+        {Qt::Key_F6, Qt::NoModifier},          {Qt::Key_F6, Qt::ShiftModifier},
+    };
+    for (auto [key, modifiers] : keys) {
+        EXPECT_EQ(modalCaption([&] { QTest::keyClick(app->frame(), key, modifiers); }), QString()) << key;
+        QApplication::processEvents();
+        EXPECT_EQ(std::memcmp(&before, &puzzle, sizeof puzzle), 0) << key;
+        EXPECT_EQ(app->frame()->windowTitle(), caption);
+        EXPECT_EQ(app->view()->scrollSizes(), scroll);
+    }
+}
+
+TEST_F(ShellTest, CtrlNRenewsTheDocumentButNotThePuzzle)
+{
+    puzzle.grid[2][3] = 4;
+    puzzle.mode = modeSolveFresh;
+    puzzle.messageIndex = 1;
+    const PuzzleState before = puzzle;
+    app->frame()->setWindowTitle(QStringLiteral("changed"));
+    app->frame()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(app->frame()));
+
+    QTest::keyClick(app->frame(), Qt::Key_N, Qt::ControlModifier);
+
+    EXPECT_EQ(std::memcmp(&before, &puzzle, sizeof puzzle), 0);
+    EXPECT_EQ(app->frame()->windowTitle(), QStringLiteral("Kovra - 解答ツール"));
+    EXPECT_EQ(app->view()->scrollSizes(), QSize(483, 363));  // the initial-update formulas
+}
+
+TEST_F(ShellTest, ExitClosesWithoutAsking)
+{
+    puzzle.mode = modeSolveMoved;
+    puzzle.historyLength = 12;
+    EXPECT_EQ(modalCaption([&] { app->router().route(ID_APP_EXIT); }), QString());
+    EXPECT_FALSE(app->frame()->isVisible());
+}
+
+TEST(Dialogs, TemplatesInDialogUnits)
+{
+    struct Row {
+        std::function<CTemplateDialog*()> make;
+        int id;
+        const char* caption;
+        int width, height;
+        QStringList lines;
+    };
+    const Row rows[] = {
+        {[] { return new CAboutDlg; }, 100, "ﾊﾞｰｼﾞｮﾝ情報", 99, 55,
+         {"簡易 Kovra　Ver 1.0"}},
+        {[] { return new CRulesDlg; }, 133, "ルール説明", 178, 71,
+         {"・すべての島に橋をかけ、全体をひとつながりにします。", "・数字はその島にかかる橋の本数を表します。",
+          "・橋はタテヨコお不幸のみかけることができ、１ヶ所に", "２本までかけることができます。",
+          "・橋が交差してはいけません。"}},
+        {[] { return new CCreateHelpDlg; }, 134, "操作説明(作成時)", 139, 75,
+         {"マウス左クリック：数字をセットします．", "マウス右クリック：数字をクリアします．",
+          "「全クリア」　　：全ての丸をクリアします．", "「解答モードへ」：解答モードへ移行します．"}},
+        {[] { return new CSolveHelpDlg; }, 135, "操作説明(解答時)", 170, 103,
+         {"マウス左クリック：橋をセットします．", "クリックする毎に種類が変わります。",
+          "横１→横２→縦１→縦２→（繰り返し）", "マウス右クリック：橋をクリアします．",
+          "「一つ戻る」　　：一つ前の手順に戻します．", "「最初に戻る」　：解答モードの初期状態に戻ります．",
+          "「自動解答」　　：自動解答を行います．", "「作成モードへ」：作成モードへ移行します．"}},
+    };
+    for (const Row& row : rows) {
+        std::unique_ptr<CTemplateDialog> dialog(row.make());
+        SCOPED_TRACE(row.id);
+        EXPECT_EQ(dialog->dialogTemplate().id, row.id);
+        EXPECT_EQ(dialog->windowTitle(), QString::fromUtf8(row.caption));
+        const DialogUnits du = DialogUnits::forFont(dialogFont());
+        EXPECT_EQ(dialog->size(), QSize(du.x(row.width), du.y(row.height)));
+
+        // Lines in order, top to bottom, each fully inside the dialog.
+        int lastTop = -1;
+        for (int i = 0; i < row.lines.size(); ++i) {
+            auto* label = dialog->findChild<QLabel*>(QStringLiteral("line%1").arg(i + 1));
+            ASSERT_NE(label, nullptr) << i;
+            EXPECT_EQ(label->text(), row.lines[i]);
+            EXPECT_GT(label->y(), lastTop);
+            lastTop = label->y();
+            const int textRight = label->x() + QFontMetrics(label->font()).horizontalAdvance(label->text());
+            EXPECT_LE(textRight, dialog->width()) << label->text().toStdString();
+        }
+        auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("IDOK"));
+        ASSERT_NE(ok, nullptr);
+        EXPECT_TRUE(ok->isDefault());
+        EXPECT_GT(ok->geometry().top(), lastTop);
+        EXPECT_GT(ok->x(), dialog->width() / 3);  // bottom right
+        EXPECT_LE(ok->geometry().right(), dialog->width());
+        EXPECT_LE(ok->geometry().bottom(), dialog->height());
+    }
+}
+
+TEST(Dialogs, BaseUnitsComeFromTheDialogFont)
+{
+    const DialogUnits du = DialogUnits::forFont(dialogFont());
+    EXPECT_EQ(QFontInfo(dialogFont()).family(), QStringLiteral("IPAPGothic"));
+    EXPECT_GE(du.baseX, 5);
+    EXPECT_LE(du.baseX, 8);
+    EXPECT_GE(du.baseY, 11);
+    EXPECT_LE(du.baseY, 16);
+}
+
+}  // namespace
+}  // namespace kovra::ui
