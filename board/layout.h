@@ -15,6 +15,9 @@ inline constexpr int panelLeft(int w) { return cellPitch * w + 113; }
 inline constexpr int paletteTop = 50;
 inline constexpr int paletteTileWidth = 27;
 inline constexpr int paletteTileHeight = 28;
+inline constexpr int paletteStripWidth = 28;  // the strip is one pixel wider than a blank tile
+inline constexpr int paletteTilePitch = 27;   // tile n starts 27(n - 1) below paletteTop
+inline constexpr int paletteTileCount = 8;
 
 inline constexpr int modeLabelTop = 90;
 inline constexpr int modeLabelWidth = 101;

@@ -1,5 +1,18 @@
 // What a mouse press does, as plain functions of (button, logical position) over `puzzle`.
+//
+// Owns the press logic of every mode: placing and clearing islands in create mode, the palette,
+// the two panel buttons, and in the solve modes the bridge runs, the done marks and the move
+// history (`historyLength`, `historyKind`, `historyX`, `historyY`). Reads the layout of
+// board/layout.h for hit-testing, so a press hits exactly what the paint drew there. Writes
+// `grid`, `mode`, `selectedNumber`, `messageIndex` and the history; calls `resetBoard` and
+// `autoSolve`. Never touches the window: every press returns the repaint it wants.
+//
+// Whatever a puzzle file brought (a `mode` outside 0..3, a `historyLength` outside 0..199,
+// history entries off the board, codes outside the table, a ring that is not outside), nothing
+// here reads or writes outside `grid` or the history arrays.
 #pragma once
+
+#include <cstdint>
 
 namespace kovra {
 
@@ -17,10 +30,51 @@ struct ClientRect {
 // The view's immediate, erasing full repaint; called once before the auto-solver runs.
 using PaintNow = void (*)(void* context);
 
+// A press of either button at a logical position (client position plus scroll position).
+// The left press of "自動解答" calls paintNow(context) with message 4 set, then `autoSolve`,
+// and leaves mode 3 whatever the solver found.
 Repaint pressLeft(int logicalX, int logicalY, PaintNow paintNow, void* context);
 Repaint pressRight(int logicalX, int logicalY);
 
-// Client rectangle of a Cell or Palette repaint with the view scrolled to (scrollX, scrollY).
+// Client rectangle of a Cell or Palette repaint with the view scrolled to (scrollX, scrollY);
+// an empty rectangle for None and Full.
 ClientRect repaintRect(const Repaint& repaint, int scrollX, int scrollY);
+
+// --- The solve modes, on a board cell (x, y) already hit-tested ---
+
+// Left press: lays a run on an empty cell, cycles a run 21 → 22 → 31 → 32 → 21 (skipping an
+// impossible direction) or marks an island done. Right press: un-marks a done island or empties
+// the run through the cell. Each change appends one history entry and may take mode 1 to 2;
+// both compact a full history before returning.
+Repaint solveLeftPress(int x, int y);
+Repaint solveRightPress(int x, int y);
+
+// Write `code` (0, 21 or 22) into (x, y) and every cell between it and the nearest island
+// (done or not) to its left and right. The vertical one works along the column.
+void setHorizontalRun(int x, int y, std::uint8_t code);
+void setVerticalRun(int x, int y, std::uint8_t code);
+
+// 1 when both sides of (x, y) along the row reach an island that is not done across empty cells
+// only; the cell itself is not read. The vertical one looks along the column.
+int horizontalRunPossible(int x, int y);
+int verticalRunPossible(int x, int y);
+
+// History kind codes: the state one step back returns the pressed cell or its run to.
+//   1..8, 11..18  the cell's code before the press (a mark or un-mark)
+//   20, 30        a new single run was laid (one step back empties it)
+//   21, 22, 31, 32  the run's code before the press
+//   42            a horizontal double was replaced by a vertical single
+//   52            a vertical double was replaced by a horizontal single
+void appendHistory(int kind, int x, int y);
+
+// A full history keeps its newest 100 entries, so an append always finds a free slot.
+void compactHistory();
+
+// Undoes the newest entry; emptying the history returns to mode 1. An entry whose cell is off
+// the board is dropped without effect; an empty history is left alone.
+void stepBack();
+
+// Removes every bridge and done mark: mode 1, empty history.
+void backToStart();
 
 }  // namespace kovra
