@@ -321,7 +321,11 @@ TEST(AtlasGenerator, ReproducesTheCommittedImages)
 {
     QTemporaryDir out;
     ASSERT_TRUE(out.isValid());
-    ASSERT_EQ(QProcess::execute(QStringLiteral(KOVRA_ATLASGEN), {out.path()}), 0);
+    QProcess generator;
+    generator.start(QStringLiteral(KOVRA_ATLASGEN), {out.path()});
+    ASSERT_TRUE(generator.waitForFinished(60000));
+    ASSERT_EQ(generator.exitStatus(), QProcess::NormalExit);
+    ASSERT_EQ(generator.exitCode(), 0) << generator.readAllStandardError().toStdString();
 
     EXPECT_TRUE(readAll(out.filePath(QStringLiteral("atlas.bmp")))
                 == readAll(QStringLiteral(KOVRA_ATLAS_BMP)))
