@@ -252,7 +252,7 @@ void drawTinyDigit(QImage &image, int digit, int left, int top, QRgb colour)
 
 } // namespace
 
-QImage toPalette(const QImage &image, int *offPalette)
+QImage toPalette(const QImage &image)
 {
     QImage indexed(image.size(), QImage::Format_Indexed8);
     indexed.setColorTable(QList<QRgb>(standardPalette.begin(), standardPalette.end()));
@@ -278,8 +278,8 @@ QImage toPalette(const QImage &image, int *offPalette)
             indexed.setPixel(x, y, uint(best));
         }
     }
-    if (offPalette)
-        *offPalette = inexact;
+    if (inexact != 0) // something was drawn with smoothing after all
+        qWarning("atlasgen: %d pixels were off the palette", inexact);
     return indexed;
 }
 

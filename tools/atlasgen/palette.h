@@ -26,7 +26,7 @@ inline constexpr QRgb blue = 0xff0000ff;
 inline constexpr QRgb aqua = 0xff00ffff;
 inline constexpr QRgb white = 0xffffffff;
 
-// Maps every pixel to the nearest palette colour; offPalette counts the pixels that were not exact.
-QImage toPalette(const QImage &image, int *offPalette = nullptr);
+// Maps every pixel to the nearest palette colour, warning about any that was not exact.
+QImage toPalette(const QImage &image);
 
 } // namespace atlasgen
