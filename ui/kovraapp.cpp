@@ -3,6 +3,7 @@
 #include "ui/dialogs.h"
 #include "ui/kovraview.h"
 #include "ui/mainframe.h"
+#include "ui/printing.h"
 #include "ui/version.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 #include <QFont>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QPageSetupDialog>
 #include <QTranslator>
 
 #include <cstdio>
@@ -73,6 +75,9 @@ bool CKovraApp::InitInstance(const QStringList& arguments)
     m_frame->updateCaption(m_document.title());
     m_frame->show();
     m_view->OnInitialUpdate();
+    // A puzzle named on the command line is read once the window is up, as the read command does.
+    if (!parser.positionalArguments().isEmpty())
+        m_view->readProblem(parser.positionalArguments().constFirst());
     return true;
 }
 
@@ -101,6 +106,11 @@ void CKovraApp::onCommand(int id)
     case ID_FILE_NEW:
         OnFileNew();
         break;
+    case ID_FILE_PRINT_SETUP: {
+        QPageSetupDialog dialog(&sharedPrinter(), m_frame.get());
+        dialog.exec();
+        break;
+    }
     case ID_APP_EXIT:
         if (m_frame)
             m_frame->close();

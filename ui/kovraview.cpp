@@ -3,13 +3,27 @@
 #include "board/board.h"
 #include "board/layout.h"
 #include "play/play.h"
+#include "puzzlefile/puzzlefile.h"
 #include "ui/atlas.h"
 #include "ui/dialogs.h"
 #include "ui/mainframe.h"
 #include "ui/paint.h"
+#include "ui/printpage.h"
+#include "ui/printing.h"
+#include "ui/sizedlg.h"
 
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
 #include <QMouseEvent>
+#include <QSaveFile>
 #include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QScrollBar>
 
 namespace kovra::ui {
@@ -43,6 +57,7 @@ bool CKovraView::handlesCommand(int id) const
 {
     switch (id) {
     case ID_FILE_OPEN:
+    case ID_FILE_SAVE:
     case ID_FILE_SAVE_AS:
     case ID_SIZE_CHANGE:
     case ID_HELP_RULES:
@@ -75,9 +90,151 @@ void CKovraView::onCommand(int id)
         dialog.exec();
         break;
     }
+    case ID_SIZE_CHANGE:
+        OnSizeChange();
+        break;
+    case ID_FILE_OPEN:
+        OnReadProblem();
+        break;
+    case ID_FILE_SAVE:  // Ctrl+S saves the puzzle the one way the program knows
+    case ID_FILE_SAVE_AS:
+        OnSaveProblem();
+        break;
+    case ID_FILE_PRINT:
+        OnFilePrint(false);
+        break;
+    case ID_FILE_PRINT_DIRECT:
+        OnFilePrint(true);
+        break;
+    case ID_FILE_PRINT_PREVIEW:
+        OnFilePrintPreview();
+        break;
     default:
         break;
     }
+}
+
+namespace {
+
+// Open and save dialogs alike: one file type, default extension "blg", no existing file needed.
+QString choosePuzzleFile(QWidget* parent, QFileDialog::AcceptMode mode)
+{
+    QFileDialog dialog(parent);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(QStringLiteral("Data Files (*.blg)"));
+    dialog.setDefaultSuffix(QStringLiteral("blg"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    QString path = dialog.selectedFiles().constFirst();
+    if (QFileInfo(path).suffix().isEmpty() && !QFileInfo::exists(path))
+        path += QStringLiteral(".blg");
+    return path;
+}
+
+}  // namespace
+
+void CKovraView::OnReadProblem()
+{
+    const QString path = choosePuzzleFile(this, QFileDialog::AcceptOpen);
+    if (!path.isEmpty())
+        readProblem(path);
+}
+
+void CKovraView::readProblem(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        puzzleFileNotOpened();
+    } else {
+        // Nothing beyond the largest possible puzzle is ever looked at.
+        std::uint8_t bytes[maxPuzzleFileSize];
+        const qint64 got = file.read(reinterpret_cast<char*>(bytes), sizeof bytes);
+        decodePuzzleFile(bytes, got > 0 ? static_cast<std::size_t>(got) : 0);
+    }
+    viewport()->update();
+}
+
+void CKovraView::OnSaveProblem()
+{
+    const QString path = choosePuzzleFile(this, QFileDialog::AcceptSave);
+    if (path.isEmpty())
+        return;
+    QString error;
+    if (!saveProblem(path, &error))
+        QMessageBox::warning(this, QApplication::applicationName(),
+                             QStringLiteral("%1 に保存できませんでした。\n%2").arg(QDir::toNativeSeparators(path), error));
+    viewport()->update();
+}
+
+bool CKovraView::saveProblem(const QString& path, QString* error)
+{
+    const PuzzleBytes bytes = encodePuzzleFile();
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly)
+        && file.write(reinterpret_cast<const char*>(bytes.data), static_cast<qint64>(bytes.size))
+               == static_cast<qint64>(bytes.size)
+        && file.commit())
+        return true;
+    if (error)
+        *error = file.errorString();
+    return false;
+}
+
+void CKovraView::OnSizeChange()
+{
+    CSizeDlg dialog;
+    dialog.m_width = puzzle.boardWidth;
+    dialog.m_height = puzzle.boardHeight;
+    if (dialog.DoModal() != QDialog::Accepted)
+        return;
+    puzzle.boardWidth = static_cast<std::uint8_t>(dialog.m_width);
+    puzzle.boardHeight = static_cast<std::uint8_t>(dialog.m_height);
+    puzzle.initState = 0;  // the next paint clears the board and fits the window
+    viewport()->update();
+}
+
+bool CKovraView::OnPreparePrinting(QPrinter& printer, bool direct)
+{
+    // One page, so no page range is offered.
+    if (direct)
+        return true;
+    QPrintDialog dialog(&printer, this);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void CKovraView::OnPrint(QPainter& painter, QPrinter& printer)
+{
+    OnPrintPage(painter, printer.resolution());
+}
+
+void CKovraView::OnFilePrint(bool direct)
+{
+    QPrinter& printer = sharedPrinter();
+    if (!OnPreparePrinting(printer, direct))
+        return;
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return;
+    OnBeginPrinting(painter, printer);
+    OnPrint(painter, printer);
+    OnEndPrinting(painter, printer);
+    painter.end();
+}
+
+void CKovraView::OnFilePrintPreview()
+{
+    QPrintPreviewDialog preview(&sharedPrinter(), this);
+    preview.setObjectName(QStringLiteral("printPreview"));
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* printer) {
+        QPainter painter(printer);
+        OnBeginPrinting(painter, *printer);
+        OnPrint(painter, *printer);
+        OnEndPrinting(painter, *printer);
+    });
+    preview.exec();
 }
 
 void CKovraView::OnInitialUpdate()

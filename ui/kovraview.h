@@ -6,6 +6,8 @@
 #include <QAbstractScrollArea>
 #include <QSize>
 
+class QPrinter;
+
 namespace kovra::ui {
 
 class CMainFrame;
@@ -21,6 +23,25 @@ public:
     void OnInitialUpdate();
     // The whole paint in view coordinates, including the deferred reset and window fit.
     void OnDraw(QPainter& painter);
+
+    // Printing: the print dialog (none for direct printing), then one page drawn by OnPrint.
+    bool OnPreparePrinting(QPrinter& printer, bool direct);
+    void OnBeginPrinting(QPainter&, QPrinter&) {}
+    void OnPrint(QPainter& painter, QPrinter& printer);
+    void OnEndPrinting(QPainter&, QPrinter&) {}
+    void OnFilePrint(bool direct);
+    void OnFilePrintPreview();
+
+    void OnSizeChange();
+
+    // The read and save commands. The dialogs give a path; the path versions do the work, so
+    // the command line and tests reach the same code.
+    void OnReadProblem();
+    void OnSaveProblem();
+    void readProblem(const QString& path);
+    // Writes the puzzle to `path`, replacing it only once every byte is written. On failure the
+    // old file is untouched and `error` says why; returns whether it was saved.
+    bool saveProblem(const QString& path, QString* error);
 
     void SetScrollSizes(QSize total);
     QSize scrollSizes() const { return m_total; }

@@ -161,7 +161,8 @@ TEST_F(PaintTest, TitleAndPanelByMode)
             EXPECT_EQ(image.pixel(left + 50, 220), qRgb(1, 2, 3));
         }
         if (row.palette) {
-            EXPECT_TRUE(showsPicture(image, {paletteLeft(9), 50}, atlas::paletteStrip.adjusted(0, 0, 0, -189)));
+            // Tiles 2..8 of the strip; tile 1 carries the highlight.
+            EXPECT_TRUE(showsPicture(image, {paletteLeft(9), 77}, atlas::paletteStrip.adjusted(0, 27, 0, 0)));
         } else {
             for (int k = 0; k < 8; ++k)
                 EXPECT_TRUE(showsPicture(image, {paletteLeft(9), 50 + 27 * k}, atlas::blankPaletteTile));

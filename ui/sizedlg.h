@@ -1,0 +1,38 @@
+// The board size dialog.
+#pragma once
+
+#include <QDialog>
+
+class QLineEdit;
+
+namespace kovra::ui {
+
+class CSizeDlg : public QDialog {
+public:
+    enum { IDD = 132, IDC_WIDTH = 1002, IDC_HEIGHT = 1003 };
+
+    explicit CSizeDlg(QWidget* owner = nullptr);
+
+    // Shows the dialog modally: the members go into the boxes as it opens and come back from
+    // them only when OK passes validation. Returns QDialog::Accepted or Rejected.
+    int DoModal();
+
+    int m_width = 0;
+    int m_height = 0;
+
+    QLineEdit* widthEdit() const { return m_widthEdit; }
+    QLineEdit* heightEdit() const { return m_heightEdit; }
+
+protected:
+    void accept() override;
+
+private:
+    // Boxes to members, in the order the checks run: the width first, the height only once the
+    // width is valid. Reports the first fault, focuses its box and returns false.
+    bool DoDataExchange();
+
+    QLineEdit* m_widthEdit;
+    QLineEdit* m_heightEdit;
+};
+
+}  // namespace kovra::ui
