@@ -325,7 +325,9 @@ void sweep()
         Visit result = handleIsland(cellX(c), cellY(c));
         if (result == Visit::tooMany || result == Visit::tooFew)
             setBit(dirty, i);
-        if (result == Visit::tooMany)
+        // Inside a trial any contradiction settles the outcome and the board is restored after,
+        // so the rest of the sweep cannot matter.
+        if (result == Visit::tooMany || (result == Visit::tooFew && inTrial))
             return;
     }
 }
@@ -472,8 +474,13 @@ void saveBoard()
     solver.savedRemaining = puzzle.remainingIslands;
 }
 
+// The sweep's work list as the trial found it. After the restore every cell holds its saved value
+// again, so what was known about each island on the saved board holds again too.
+std::uint64_t dirtyAtTrialStart[islandWords];
+
 void beginTrial()
 {
+    std::memcpy(dirtyAtTrialStart, dirty, sizeof dirty);
     inTrial = true;
     if (++trialNumber == 0) {
         std::memset(loggedInTrial, 0, sizeof loggedInTrial);
@@ -488,8 +495,8 @@ void endTrial()
     for (int k = 0; k < undoLength; ++k) {
         int x = cellX(undoCells[k]), y = cellY(undoCells[k]);
         puzzle.grid[x][y] = solver.backupGrid[x][y];
-        touch(x, y);
     }
+    std::memcpy(dirty, dirtyAtTrialStart, sizeof dirty);
     puzzle.remainingIslands = static_cast<std::int16_t>(solver.savedRemaining);
     inTrial = false;
     puzzle.messageIndex = 0;
