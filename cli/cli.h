@@ -1,0 +1,115 @@
+// kovra-cli: the puzzle without a window. solve, show, check, import and export puzzle files.
+//
+// Every command works on `puzzle` (board/board.h) through the same library the window uses:
+// files are read with decodePuzzleFile and written with encodePuzzleFile (puzzlefile/), panel
+// buttons are pressed through pressLeft (play/), the solver is autoSolve (solver/). What the window
+// would do in between on its own, its paint, is paintAsIfShown below.
+//
+// Each file is handled as if the program had just started and shown its window, so one file of
+// a batch never sees what another left in the grid beyond its own board.
+//
+// Board pictures, one line a row, top row first:
+//   1..8  island (a done island shows its number too)   .  empty
+//   -  =  one, two horizontal bridges                    |  "  one, two vertical bridges
+//   ?     a code no board holds (only from a damaged file)
+// A puzzle typed for import uses 1..8 and . (or 0) only.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace kovra::cli {
+
+// Exit statuses. 64 and up follow the usual meanings for command-line tools.
+enum ExitStatus : int {
+    exitSolved = 0,         // also: success of every command but check
+    exitInconsistent = 1,   // solve: "この問題は成立していません"; check: a fault
+    exitUnsolved = 2,       // solve: "このプログラムでは解けません"
+    exitUnreadable = 3,     // the file could not be read (message 3)
+    exitUsage = 64,
+    exitBadInput = 65,      // import: the typed puzzle is not a board
+    exitNoInput = 66,       // import: the typed puzzle could not be read at all
+    exitCannotWrite = 73,   // an output file could not be written
+};
+
+struct Streams {
+    std::istream& in;
+    std::ostream& out;
+    std::ostream& err;
+    bool outIsTerminal = false;  // import without -o refuses to put a puzzle file on a terminal
+};
+
+// The whole tool: argv without the program name.
+int run(const std::vector<std::string>& args, Streams io);
+
+// --- The window's part ----------------------------------------------------------------------
+
+// What the window's next paint does to the puzzle state (the drawing itself has no state):
+// initState 0 resets the board; a reset or a pending resize fits the window, which here only
+// clears resizePending; then initState 1 becomes 2.
+void paintAsIfShown();
+
+// Program start: the start values, then the first paint (which resets the 9 x 9 board).
+void startAsIfLaunched();
+
+struct ReadResult {
+    bool ok = false;     // the read left messageIndex other than 3
+    std::string reason;  // why not, for the user
+    std::uint8_t storedInitState = 0;  // the file's own byte; the read replaces it with 1
+};
+
+// The read command on `path` as the window runs it, then its paint.
+ReadResult readAsWindow(const std::string& path);
+
+// After a read: the auto-solve button pressed as in mode 1, whatever mode the file held
+// (message 4, the immediate paint, message 0, autoSolve, mode 3), then the repaint it asked for.
+// Leaves messageIndex 0 solved, 1 inconsistent, 2 beyond the solver; initState 2.
+void solveAsWindow();
+
+// Writes `size` bytes to `path` through a temporary file in the same folder, renamed into place
+// only when fully written, so `path` is either untouched or complete. On failure `reason` says
+// why and no temporary file is left behind.
+bool writeFileSafely(const std::string& path, const std::uint8_t* bytes, std::size_t size,
+                     std::string& reason);
+
+// --- Pictures ---------------------------------------------------------------------------------
+
+// The board of `puzzle` as a picture, rows joined by '\n' (no trailing newline).
+std::string boardPicture();
+
+// The islands of `puzzle` only, in the import format.
+std::string islandPicture();
+
+struct ImportError {
+    int line = 0;    // 1-based; 0 when there is no error
+    int column = 0;  // 1-based
+    std::string message;
+};
+
+// Reads a typed puzzle: all rows the same length, 6..30 columns, 6..40 rows, '1'..'8' an island,
+// '.' or '0' empty. CR-LF and a missing last line end are taken; empty lines at the end are not
+// rows. Stops at the first fault. On success `rows` holds one island code (0..8) a cell.
+ImportError parsePicture(std::istream& text, std::vector<std::vector<std::uint8_t>>& rows);
+
+// Sets `puzzle` to what the window saves after these islands were placed in create mode, the
+// palette left at 1, "解答モードへ" pressed and the window painted.
+void setImportedPuzzle(const std::vector<std::vector<std::uint8_t>>& rows);
+
+// --- Checking a solution ----------------------------------------------------------------------
+
+struct CheckFault {
+    bool found = false;
+    int x = 0, y = 0;  // the cell, column and row from 1
+    std::string message;
+};
+
+// Is the board of `puzzle` a complete, correct solution? Looks for faults in this order and
+// reports the first, cells visited column by column: cell codes and bridge runs (each bridge cell
+// on a straight run of one code between two islands, no run meeting a run across it), then the
+// bridges each island carries against its number, then whether all islands are one group.
+// Done marks do not matter. A board without islands is a solution.
+CheckFault checkSolution();
+
+}  // namespace kovra::cli
