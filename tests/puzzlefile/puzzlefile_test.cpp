@@ -508,6 +508,42 @@ TEST_F(PuzzleFileTest, SmallFileOverLargeBoardWritesOnlyItsRectangle)
     EXPECT_EQ(0, std::memcmp(puzzle.historyKind, stored.historyKind, sizeof stored.historyKind));
 }
 
+TEST_F(PuzzleFileTest, EveryStreamByteATenStillFitsAndReads)
+{
+    // Value 218 is written as digit byte 10, so a damaged 30 x 40 file read once can make nearly
+    // every byte of the next save a CR LF pair.
+    puzzle.boardWidth = 30;
+    puzzle.boardHeight = 40;
+    resetBoard();
+    for (int x = 0; x <= 31; ++x)
+        std::memset(puzzle.grid[x], 218, 42);
+    std::memset(puzzle.historyKind, 218, sizeof puzzle.historyKind);
+    std::memset(puzzle.historyX, 218, sizeof puzzle.historyX);
+    std::memset(puzzle.historyY, 218, sizeof puzzle.historyY);
+    puzzle.mode = 10;
+    puzzle.initState = 10;
+    puzzle.selectedNumber = 218;
+    puzzle.remainingIslands = -3838;  // the pair 10 10
+    puzzle.messageIndex = 10;
+    const PuzzleState before = puzzle;
+
+    Bytes file = saved();
+    EXPECT_EQ(file.size(), 2 * maxPuzzleStreamSize - 4);  // all but the size and historyLength
+    ASSERT_LE(file.size(), maxPuzzleFileSize);
+
+    // A caller may hand over just the first maxPuzzleFileSize bytes of a longer file.
+    file.resize(maxPuzzleFileSize + 100, 13);
+    resetPuzzleState();
+    resetBoard();
+    PuzzleRead result = decodePuzzleFile(file.data(), maxPuzzleFileSize);
+    EXPECT_TRUE(result.complete);
+    PuzzleState expected = before;
+    expected.initState = 1;
+    expected.resizePending = 1;
+    expected.islandCount = puzzle.islandCount;
+    expectSameState(puzzle, expected);
+}
+
 TEST_F(PuzzleFileTest, FileThatCannotBeOpenedOnlySetsMessage3)
 {
     setOther();
