@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+
+#include "modal.h"
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -35,19 +37,10 @@ protected:
     }
     void TearDown() override { app.reset(); }
 
-    // Runs `action` and returns the caption of the modal dialog it opens (closing it), or "".
     template <typename F>
     QString modalCaption(F action)
     {
-        QString caption;
-        QTimer::singleShot(0, [&] {
-            if (QWidget* modal = QApplication::activeModalWidget()) {
-                caption = modal->windowTitle();
-                modal->close();
-            }
-        });
-        action();
-        return caption;
+        return modal::modalCaption(action);
     }
 
     std::unique_ptr<CKovraApp> app;

@@ -1,0 +1,71 @@
+// Driving modal dialogs from a test: work scheduled to run once the dialog is up.
+#pragma once
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+
+namespace kovra::ui::modal {
+
+// Runs `handle` on the next modal widget to appear (polling, so nested dialogs work too).
+inline void onNextModal(std::function<void(QWidget*)> handle, QWidget* notThis = nullptr)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, handle = std::move(handle), notThis] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal == notThis)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        handle(modal);
+    });
+    timer->start();
+}
+
+// Runs `action`, closing the first modal dialog it opens; returns its caption, or "" if none came.
+template <typename F>
+QString modalCaption(F action)
+{
+    QString caption;
+    QTimer timer;  // scoped: never fires after the action has returned
+    timer.setInterval(5);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget(); modal && caption.isEmpty()) {
+            caption = modal->windowTitle();
+            modal->close();
+        }
+    });
+    timer.start();
+    action();
+    return caption;
+}
+
+// Runs `action`, closing any message box it opens; returns the box's text, or "" if none came.
+template <typename F>
+QString catchMessageBox(QWidget* owner, F action)
+{
+    QString text;
+    bool done = false;
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [&, timer] {
+        if (done)
+            return;
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); box && box != owner) {
+            text = box->text();
+            box->accept();
+        }
+    });
+    timer->start();
+    action();
+    done = true;
+    timer->stop();
+    delete timer;
+    return text;
+}
+
+}  // namespace kovra::ui::modal
