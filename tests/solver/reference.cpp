@@ -13,6 +13,7 @@ std::uint8_t visit[gridColumns][gridRows];
 int groupOpen, groupSize, frontierFound, frontierX, frontierY;
 std::uint8_t backupGrid[gridColumns][gridRows];
 int savedRemaining;
+bool soundTrial = true;
 
 int W() { return puzzle.boardWidth; }
 int H() { return puzzle.boardHeight; }
@@ -321,7 +322,7 @@ void trialStep()
                 const int kept[4] = {needUp, needDown, needLeft, needRight};
                 int total = kept[0] + kept[1] + kept[2] + kept[3];
                 for (int d = 0; d < 4; ++d) {
-                    if (kept[d] != 2 || total - kept[d] > 2)
+                    if (kept[d] != 2 || (soundTrial && total - kept[d] > 2))
                         continue;
                     applyNeeds(x, y, kept[0], kept[1], kept[2], kept[3], codes[d]);
                     closeIsland(x, y);
@@ -341,8 +342,9 @@ void trialStep()
 
 }  // namespace
 
-void autoSolve()
+void autoSolve(bool soundTwoMissingTrial)
 {
+    soundTrial = soundTwoMissingTrial;
     prepareSolve();
     for (;;) {
         changed = 0;

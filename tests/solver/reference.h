@@ -5,6 +5,9 @@
 
 namespace kovra::reference {
 
-void autoSolve();
+// With `soundTwoMissingTrial` false, the two-missing trial also tries a direction while the other
+// directions' needs add up to more than two, and draws a bridge from a contradiction that proves
+// nothing; kept to show the wrong result that gives.
+void autoSolve(bool soundTwoMissingTrial = true);
 
 }  // namespace kovra::reference
