@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# The real kovra-cli binary, one case a run: cli.sh CASE KOVRA_CLI
+set -euo pipefail
+case_name=$1
+cli=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+
+fail() { echo "FAIL ($case_name): $*" >&2; exit 1; }
+
+# expect STATUS COMMAND...: runs it, keeps its output in out/err, checks the exit status.
+expect() {
+    local want=$1; shift
+    local got=0
+    "$@" >out 2>err || got=$?
+    [ "$got" -eq "$want" ] || fail "'$*' exited $got, expected $want; stderr: $(cat err)"
+}
+
+picture() {  # picture NAME ROW...: a typed puzzle
+    local name=$1; shift
+    printf '%s\n' "$@" >"$name"
+}
+
+picture solvable.txt 1.5..2 ...... ..3..1 ...... 2.4..2 ......
+picture inconsistent.txt 3....1 ...... ...... ...... ...... ......
+picture two-solutions.txt 3....3 ...... ...... ...... ...... 3....3
+for p in solvable inconsistent two-solutions; do
+    "$cli" import "$p.txt" -o "$p.blg" || fail "import $p"
+done
+
+case $case_name in
+exit_statuses)
+    expect 0 "$cli" solve solvable.blg
+    expect 1 "$cli" solve inconsistent.blg
+    grep -qx 'この問題は成立していません' out || fail "inconsistent: $(cat out)"
+    expect 2 "$cli" solve two-solutions.blg
+    grep -qx 'このプログラムでは解けません' out || fail "unsolved: $(cat out)"
+    expect 3 "$cli" solve missing.blg
+    grep -q 'missing.blg' err || fail "unreadable: no file name in $(cat err)"
+    head -c 100 solvable.blg >short.blg
+    expect 3 "$cli" solve short.blg
+    expect 64 "$cli" solve
+    expect 64 "$cli" frobnicate
+    expect 64 "$cli" solve solvable.blg --bogus
+    expect 1 "$cli" check solvable.blg
+    expect 0 "$cli" --help
+    for command in solve show check import export; do
+        expect 0 "$cli" "$command" --help
+        grep -q "^Usage: kovra-cli $command" out || fail "$command --help"
+    done
+    ;;
+batch)
+    expect 2 "$cli" solve solvable.blg two-solutions.blg inconsistent.blg
+    printf '%s\n' 'solvable.blg: solved' 'two-solutions.blg: unsolved' 'inconsistent.blg: inconsistent' \
+        | diff - out || fail "batch lines"
+    expect 3 "$cli" solve missing.blg solvable.blg
+    printf '%s\n' 'missing.blg: unreadable' 'solvable.blg: solved' | diff - out || fail "batch with unreadable"
+    expect 0 "$cli" solve solvable.blg solvable.blg
+    ;;
+files)
+    # import, export and solve through real files and pipes
+    "$cli" import - <solvable.txt >piped.blg || fail "import from a pipe"
+    cmp -s piped.blg solvable.blg || fail "import to standard output differs from -o"
+    "$cli" export solvable.blg | diff solvable.txt - || fail "export"
+    expect 0 "$cli" solve solvable.blg -o solved.blg
+    expect 0 "$cli" check solved.blg
+    [ "$(cat out)" = ok ] || fail "check: $(cat out)"
+    expect 0 "$cli" solve solved.blg -o again.blg
+    cmp -s solved.blg again.blg || fail "solving a solved file changed it"
+    [ "$(head -c 2 solved.blg | od -An -tu1 | tr -s ' ')" = " 3 2" ] || fail "mode 3, initState 2"
+    # a bad picture writes nothing and names the place
+    printf '1....1\n1...x1\n' >bad.txt
+    expect 65 "$cli" import bad.txt -o bad.blg
+    grep -q 'line 2, column 5' err || fail "bad import: $(cat err)"
+    [ ! -e bad.blg ] || fail "bad import wrote a file"
+    # an output that cannot be written
+    expect 73 "$cli" solve solvable.blg -o no/such/folder/out.blg
+    grep -q 'cannot write no/such/folder/out.blg' err || fail "write failure: $(cat err)"
+    [ -z "$(ls -A | grep '^\.')" ] || fail "temporary files left behind: $(ls -A)"
+    ;;
+*)
+    fail "no such case"
+    ;;
+esac
