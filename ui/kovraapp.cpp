@@ -77,7 +77,7 @@ bool CKovraApp::InitInstance(const QStringList& arguments)
     m_view->OnInitialUpdate();
     // A puzzle named on the command line is read once the window is up, as the read command does.
     if (!parser.positionalArguments().isEmpty())
-        m_view->readProblem(parser.positionalArguments().constFirst());
+        m_view->readProblemWhenShown(parser.positionalArguments().constFirst());
     return true;
 }
 

@@ -155,6 +155,12 @@ void CKovraView::readProblem(const QString& path)
     viewport()->update();
 }
 
+void CKovraView::readProblemWhenShown(const QString& path)
+{
+    m_pendingRead = path;
+    viewport()->update();
+}
+
 void CKovraView::OnSaveProblem()
 {
     const QString path = choosePuzzleFile(this, QFileDialog::AcceptSave);
@@ -293,6 +299,10 @@ void CKovraView::paintEvent(QPaintEvent*)
     const QPoint offset = scrollPosition();
     painter.translate(-offset.x(), -offset.y());
     OnDraw(painter);
+    if (!m_pendingRead.isEmpty()) {
+        QMetaObject::invokeMethod(this, [this, path = m_pendingRead] { readProblem(path); }, Qt::QueuedConnection);
+        m_pendingRead.clear();
+    }
 }
 
 void CKovraView::resizeEvent(QResizeEvent* event)

@@ -42,6 +42,9 @@ public:
     // Writes the puzzle to `path`, replacing it only once every byte is written. On failure the
     // old file is untouched and `error` says why; returns whether it was saved.
     bool saveProblem(const QString& path, QString* error);
+    // Reads `path` once the first paint has reset the board, so what the read shows (the
+    // puzzle, or message 3) is not reset away by it.
+    void readProblemWhenShown(const QString& path);
 
     void SetScrollSizes(QSize total);
     QSize scrollSizes() const { return m_total; }
@@ -59,6 +62,7 @@ private:
 
     CMainFrame* m_frame;
     QSize m_total;
+    QString m_pendingRead;
     int m_clickX;  // client position of the last press, before the scroll offset
     int m_clickY;
 };

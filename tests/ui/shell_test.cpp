@@ -107,7 +107,7 @@ TEST_F(ShellTest, CommandsReachTheHandlerTheTableNames)
     CCmdTarget* appTarget = app.get();
     const CommandRouter& router = app->router();
     const std::pair<int, CCmdTarget*> table[] = {
-        {ID_FILE_OPEN, view},          {ID_FILE_SAVE_AS, view},       {ID_SIZE_CHANGE, view},
+        {ID_FILE_OPEN, view},          {ID_FILE_SAVE_AS, view},       {ID_FILE_SAVE, view},       {ID_SIZE_CHANGE, view},
         {ID_HELP_RULES, view},         {ID_HELP_CREATE, view},        {ID_HELP_SOLVE, view},
         {ID_FILE_PRINT, view},         {ID_FILE_PRINT_DIRECT, view},  {ID_FILE_PRINT_PREVIEW, view},
         {ID_APP_ABOUT, appTarget},     {ID_FILE_NEW, appTarget},      {ID_FILE_PRINT_SETUP, appTarget},
