@@ -124,6 +124,18 @@ int main(int argc, char** argv)
                 withPresses(saved(), {upperButton, 0, 0, upperButton, 0, 0, leftOnCell, 4, 3,
                                       rightOnCell, 2, 1, upperButton, 0, 0, lowerButton, 0, 0}));
 
+    // A puzzle with a solution, in create mode: to solve mode, then the solver.
+    setBoard({
+        "3..5..2",
+        ".......",
+        ".......",
+        "4..4...",
+        ".......",
+        ".......",
+        "3..4..3",
+    });
+    ok &= write(dir, "solvable-7x7.blg", withPresses(saved(), {lowerButton, 0, 0, upperButton, 0, 0}));
+
     // Mode 3 after a failed auto-solve, on a 10 x 10 board: width and height go to disk as 13 10.
     resetPuzzleState();
     puzzle.boardWidth = 10;
