@@ -187,9 +187,11 @@ int runImport(const std::vector<std::string>& files, const std::optional<std::st
     std::istream& text = fromStdin ? io.in : file;
 
     std::vector<std::vector<std::uint8_t>> rows;
+    errno = 0;
     const ImportError error = parsePicture(text, rows);
     if (text.bad()) {
-        io.err << "kovra-cli: cannot read " << name << "\n";
+        io.err << "kovra-cli: cannot read " << name << ": "
+               << (errno != 0 ? std::strerror(errno) : "read error") << "\n";
         return exitNoInput;
     }
     if (error.line != 0) {

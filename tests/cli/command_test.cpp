@@ -337,8 +337,11 @@ TEST(Import, BadInputExits65NamingLineAndColumnAndWritesNothing)
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"bad.txt", "kept.blg"}));
 
-    const Outcome missing = runTool({"import", dir / "none.txt", "-o", dir / "new.blg"});
-    EXPECT_EQ(missing.status, cli::exitNoInput);
+    for (const std::string& text : {dir / "none.txt", dir.path().string()}) {
+        const Outcome unread = runTool({"import", text, "-o", dir / "new.blg"});
+        EXPECT_EQ(unread.status, cli::exitNoInput) << text;
+        EXPECT_TRUE(unread.err.starts_with("kovra-cli: cannot read " + text + ": ")) << unread.err;
+    }
     EXPECT_FALSE(exists(dir / "new.blg"));
 }
 
