@@ -91,6 +91,69 @@ expect_view_pixel() {
     [ "$got" = "$3" ] || fail "${4:-pixel} at view ($1, $2): want $3, got $got"
 }
 
+E2E_ATLAS=${E2E_ATLAS:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../../res" && pwd)/atlas.bmp}
+
+# expect_picture VX VY SX SY W H [what]: the view shows the atlas rectangle (SX, SY, W x H) at
+# view (VX, VY), pixel for pixel.
+expect_picture() {
+    local differing
+    convert "$E2E_SHOT" -crop "$5x$6+$((E2E_VIEW_X + $1))+$((E2E_VIEW_Y + $2))" +repage "$E2E_OUT/screen-part.png"
+    convert "$E2E_ATLAS" -crop "$5x$6+$3+$4" +repage "$E2E_OUT/atlas-part.png"
+    differing=$(compare -metric AE "$E2E_OUT/screen-part.png" "$E2E_OUT/atlas-part.png" null: 2>&1 || true)
+    [ "$differing" = "0" ] || fail "${7:-picture} at view ($1, $2): $differing pixels differ from atlas ($3, $4, $5 x $6)"
+}
+
+# Atlas rectangles, as "SX SY W H".
+ATLAS_EMPTY_CREATE="0 0 27 27"
+ATLAS_EMPTY_SOLVE="0 28 27 27"
+ATLAS_H1="0 56 27 27"
+ATLAS_H2="0 84 27 27"
+ATLAS_V1="0 112 27 27"
+ATLAS_V2="0 140 27 27"
+ATLAS_TO_SOLVE="84 0 101 35"
+ATLAS_TO_CREATE="84 35 101 35"
+ATLAS_BACK_TO_START="84 70 101 35"
+ATLAS_CLEAR_ALL="84 105 101 35"
+ATLAS_BACK_ONE="84 140 101 35"
+ATLAS_AUTO_SOLVE="84 175 101 35"
+ATLAS_LABEL_CREATE="84 211 101 22"
+ATLAS_LABEL_SOLVE="84 234 101 22"
+ATLAS_TITLE="0 257 150 21"
+atlas_island() { echo "186 $((27 * $1 - 26)) 26 26"; }
+atlas_done_island() { echo "214 $((27 * $1 - 26)) 26 26"; }
+
+# Layout of a W-wide board: cell corners and the panel.
+cell_x() { echo $((25 + 27 * ($1 - 1))); }
+cell_y() { echo $((50 + 27 * ($1 - 1))); }
+# expect_cell X Y PICTURE... : the square of cell (X, Y) shows a picture (islands sit one in).
+expect_cell() {
+    local x=$1 y=$2
+    shift 2
+    local sx sy
+    sx=$(cell_x "$x")
+    sy=$(cell_y "$y")
+    if [ "$3" = 26 ]; then
+        expect_picture $((sx + 1)) $((sy + 1)) "$@" "cell ($x, $y)"
+    else
+        expect_picture "$sx" "$sy" "$@" "cell ($x, $y)"
+    fi
+}
+# expect_panel W UPPER LOWER LABEL
+expect_panel() {
+    local left=$((27 * $1 + 113))
+    # shellcheck disable=SC2086
+    expect_picture $left 150 $2 "upper button"
+    # shellcheck disable=SC2086
+    expect_picture $left 210 $3 "lower button"
+    # shellcheck disable=SC2086
+    expect_picture $left 90 $4 "mode label"
+}
+# click_cell X Y [BUTTON], click_palette N W, click_upper W, click_lower W
+click_cell() { view_click "${3:-1}" $(($(cell_x "$1") + 13)) $(($(cell_y "$2") + 13)); }
+click_palette() { view_click 1 $((27 * $2 + 58 + 13)) $((50 + 27 * ($1 - 1) + 13)); }
+click_upper() { view_click 1 $((27 * $1 + 113 + 50)) 167; }
+click_lower() { view_click 1 $((27 * $1 + 113 + 50)) 227; }
+
 # view_click BUTTON X Y: press and release at a view pixel (1 left, 3 right).
 view_click() {
     xdotool mousemove --sync $((E2E_VIEW_X + $2)) $((E2E_VIEW_Y + $3)) click "$1"
