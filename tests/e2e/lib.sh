@@ -30,7 +30,8 @@ e2e_start() {
     read -r number <"$fifo"
     export DISPLAY=":$number"
     export QT_QPA_PLATFORM=xcb
-    "$E2E_KOVRA" "$@" >"$E2E_OUT/kovra.log" 2>&1 &
+    # Files the program or its dialogs write by default (print.pdf) land in the case's folder.
+    HOME="$E2E_OUT" "$E2E_KOVRA" "$@" >"$E2E_OUT/kovra.log" 2>&1 &
     E2E_APP_PID=$!
     E2E_WINDOW=""
     for _ in $(seq 100); do
@@ -54,6 +55,23 @@ e2e_settle() {
     done
     e2e_locate_view
 }
+
+# Keyboard input goes to the focused window; without a window manager, we focus it ourselves.
+focus_main() { xdotool windowfocus --sync "$E2E_WINDOW" 2>/dev/null || true; }
+# focus_dialog NAME: waits for a top-level window whose caption matches NAME and focuses it.
+focus_dialog() {
+    local id=""
+    for _ in $(seq 50); do
+        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | grep -v "^$E2E_WINDOW\$" | head -n 1) || true
+        [ -n "$id" ] && break
+        sleep 0.1
+    done
+    [ -n "$id" ] || { fail "no window '$1' appeared"; return 1; }
+    xdotool windowfocus --sync "$id" 2>/dev/null || true
+    sleep 0.2
+}
+window_key() { xdotool key --delay 30 "$@"; }
+type_text() { xdotool type --delay 30 "$1"; }
 
 window_name() { xdotool getwindowname "$E2E_WINDOW"; }
 window_size() { xdotool getwindowgeometry "$E2E_WINDOW" | awk '/Geometry:/ {print $2}'; }
