@@ -86,7 +86,7 @@ void registerAll()
                                      [&b](benchmark::State& s) { solve(s, b.state, &autoSolve); })
             ->Unit(benchmark::kMicrosecond);
         auto* ref = benchmark::RegisterBenchmark((std::string("reference/") + b.name).c_str(),
-                                                 [&b](benchmark::State& s) { solve(s, b.state, &reference::autoSolve); })
+                                                 [&b](benchmark::State& s) { solve(s, b.state, [] { reference::autoSolve(); }); })
                         ->Unit(benchmark::kMillisecond);
         if (b.referenceIsSlow)
             ref->Iterations(1);

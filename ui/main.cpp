@@ -1,9 +1,20 @@
 #include "ui/kovraapp.h"
+#include "ui/version.h"
 
 #include <QApplication>
 
+#include <cstdio>
+#include <cstring>
+
 int main(int argc, char* argv[])
 {
+    // Answered before any window system is touched, so it works without a display.
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--version") == 0 || std::strcmp(argv[i], "-v") == 0) {
+            std::printf("kovra %s\n", kovra::ui::version::productVersion);
+            return 0;
+        }
+
     QApplication application(argc, argv);
     kovra::ui::setUpApplication(application);
     kovra::ui::CKovraApp app;
