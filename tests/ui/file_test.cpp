@@ -12,28 +12,16 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "running_app.h"
+
 #include <cstring>
 #include <memory>
 
 namespace kovra::ui {
 namespace {
 
-class FileCommandTest : public ::testing::Test {
+class FileCommandTest : public RunningApp {
 protected:
-    void SetUp() override
-    {
-        resetPuzzleState();
-        start({QStringLiteral("kovra")});
-    }
-    void start(const QStringList& arguments)
-    {
-        app = std::make_unique<CKovraApp>();
-        ASSERT_TRUE(app->InitInstance(arguments));
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(app->frame()));
-        app->view()->viewport()->repaint();
-        QApplication::processEvents();  // a file named on the command line is read now
-        app->view()->viewport()->repaint();
-    }
     // Answers the next file dialog with a typed name, and the replace prompt with Yes.
     void answerFileDialog(const QString& typed, bool replacePrompt = false)
     {
@@ -65,7 +53,6 @@ protected:
         puzzle.messageIndex = 6;
     }
 
-    std::unique_ptr<CKovraApp> app;
     QTemporaryDir dir;
 };
 

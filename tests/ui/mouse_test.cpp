@@ -9,6 +9,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "running_app.h"
+
 #include <memory>
 #include <vector>
 
@@ -32,21 +34,17 @@ public:
     std::vector<int> messages;
 };
 
-class MouseTest : public ::testing::Test {
+class MouseTest : public RunningApp {
 protected:
     void SetUp() override
     {
-        resetPuzzleState();
-        app = std::make_unique<CKovraApp>();
-        ASSERT_TRUE(app->InitInstance({QStringLiteral("kovra")}));
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(app->frame()));
-        view()->viewport()->repaint();
+        RunningApp::SetUp();
         view()->viewport()->installEventFilter(&recorder);
     }
     void TearDown() override
     {
         view()->viewport()->removeEventFilter(&recorder);
-        app.reset();
+        RunningApp::TearDown();
     }
     CKovraView* view() { return app->view(); }
     QWidget* viewport() { return view()->viewport(); }
@@ -70,7 +68,6 @@ protected:
         return all;
     }
 
-    std::unique_ptr<CKovraApp> app;
     PaintRecorder recorder;
     QWidget* pressedGrabber = nullptr;
 };

@@ -16,6 +16,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "running_app.h"
+
 #include <memory>
 
 namespace kovra::ui {
@@ -169,19 +171,15 @@ TEST_F(PrintTest, LargestBoardEndsAt165And235Millimetres)
 }
 
 // The real print path into a PDF, and the preview of the same page.
-class PrintCommandTest : public ::testing::Test {
+class PrintCommandTest : public RunningApp {
 protected:
     void SetUp() override
     {
-        resetPuzzleState();
-        app = std::make_unique<CKovraApp>();
-        ASSERT_TRUE(app->InitInstance({QStringLiteral("kovra")}));
-        app->view()->viewport()->repaint();
+        RunningApp::SetUp();
         puzzle.grid[1][1] = 2;
         puzzle.grid[2][1] = cellHorizontal2;
         puzzle.grid[3][1] = 12;
     }
-    std::unique_ptr<CKovraApp> app;
 };
 
 TEST_F(PrintCommandTest, PrintToPdfGivesOnePageWithTheBoard)

@@ -17,34 +17,16 @@
 #include "modal.h"
 #include <gtest/gtest.h>
 
+#include "running_app.h"
+
 #include <cstring>
 #include <memory>
 
 namespace kovra::ui {
 namespace {
 
-// The program as started without arguments, window shown and first paint done.
-class ShellTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        resetPuzzleState();
-        app = std::make_unique<CKovraApp>();
-        ASSERT_TRUE(app->InitInstance({QStringLiteral("kovra")}));
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(app->frame()));
-        app->view()->viewport()->repaint();
-        QApplication::processEvents();
-    }
-    void TearDown() override { app.reset(); }
-
-    template <typename F>
-    QString modalCaption(F action)
-    {
-        return modal::modalCaption(action);
-    }
-
-    std::unique_ptr<CKovraApp> app;
-};
+using ShellTest = RunningApp;
+using modal::modalCaption;
 
 TEST_F(ShellTest, FirstPaintResetsTheBoardAndFitsTheWindow)
 {

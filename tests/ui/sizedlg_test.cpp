@@ -13,6 +13,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "running_app.h"
+
 #include <memory>
 
 namespace kovra::ui {
@@ -102,16 +104,8 @@ TEST(SizeDialog, ValidationOrderAndRanges)
     }
 }
 
-class SizeChangeTest : public ::testing::Test {
+class SizeChangeTest : public RunningApp {
 protected:
-    void SetUp() override
-    {
-        resetPuzzleState();
-        app = std::make_unique<CKovraApp>();
-        ASSERT_TRUE(app->InitInstance({QStringLiteral("kovra")}));
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(app->frame()));
-        app->view()->viewport()->repaint();
-    }
 
     // Opens the size dialog through its command, types, and presses OK or Cancel.
     void changeSize(const QString& width, const QString& height, bool ok)
@@ -128,7 +122,6 @@ protected:
         app->router().route(ID_SIZE_CHANGE);
     }
 
-    std::unique_ptr<CKovraApp> app;
     QString shownWidth, shownHeight;
 };
 

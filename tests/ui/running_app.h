@@ -1,0 +1,40 @@
+// The program as started from the command line: window shown, first paint done.
+#pragma once
+
+#include "board/board.h"
+#include "ui/kovraapp.h"
+#include "ui/kovraview.h"
+#include "ui/mainframe.h"
+
+#include <QApplication>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace kovra::ui {
+
+class RunningApp : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetPuzzleState();
+        start({QStringLiteral("kovra")});
+    }
+    void TearDown() override { app.reset(); }
+
+    void start(const QStringList& arguments)
+    {
+        app = std::make_unique<CKovraApp>();
+        ASSERT_TRUE(app->InitInstance(arguments));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(app->frame()));
+        paint();
+        QApplication::processEvents();  // a file named on the command line is read now
+        paint();
+    }
+    void paint() { app->view()->viewport()->repaint(); }
+
+    std::unique_ptr<CKovraApp> app;
+};
+
+}  // namespace kovra::ui
