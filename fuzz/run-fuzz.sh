@@ -29,5 +29,14 @@ rm -rf "$corpus"
 mkdir -p "$corpus" "$artifacts"
 cp "$fuzz_dir"/corpus/* "$corpus"/
 
-"$build/fuzz/puzzlefile_fuzz" -max_total_time="$seconds" -timeout=10 -max_len=4096 \
-    -print_final_stats=1 -artifact_prefix="$artifacts/" "$corpus"
+# The fuzzer's running commentary goes to a log; the summary, or the whole log on a failure,
+# to the terminal.
+log="$build/fuzz.log"
+if "$build/fuzz/puzzlefile_fuzz" -max_total_time="$seconds" -timeout=10 -max_len=4096 \
+    -print_final_stats=1 -artifact_prefix="$artifacts/" "$corpus" >"$log" 2>&1; then
+    grep -E '^(stat::|Done)' "$log" || true
+else
+    status=$?
+    cat "$log" >&2
+    exit "$status"
+fi
