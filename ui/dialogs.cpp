@@ -51,14 +51,14 @@ const TemplateLine createHelpLines[] = {
 };
 
 const TemplateLine solveHelpLines[] = {
-    {margin, 7, "マウス左クリック：橋をセットします．"},
-    {63, 17, "クリックする毎に種類が変わります。"},
-    {63, 27, "横１→横２→縦１→縦２→（繰り返し）"},
-    {margin, 39, "マウス右クリック：橋をクリアします．"},
-    {margin, 49, "「一つ戻る」　　：一つ前の手順に戻します．"},
-    {margin, 59, "「最初に戻る」　：解答モードの初期状態に戻ります．"},
-    {margin, 69, "「自動解答」　　：自動解答を行います．"},
-    {margin, 79, "「作成モードへ」：作成モードへ移行します．"},
+    {margin, 5, "マウス左クリック：橋をセットします．"},
+    {63, 14, "クリックする毎に種類が変わります。"},
+    {63, 23, "横１→横２→縦１→縦２→（繰り返し）"},
+    {margin, 33, "マウス右クリック：橋をクリアします．"},
+    {margin, 42, "「一つ戻る」　　：一つ前の手順に戻します．"},
+    {margin, 51, "「最初に戻る」　：解答モードの初期状態に戻ります．"},
+    {margin, 60, "「自動解答」　　：自動解答を行います．"},
+    {margin, 69, "「作成モードへ」：作成モードへ移行します．"},
 };
 
 template <int N>
@@ -90,7 +90,7 @@ CTemplateDialog::CTemplateDialog(const DialogTemplate& dialogTemplate, QWidget* 
         auto* label = new QLabel(QString::fromUtf8(line.text), this);
         label->setObjectName(QStringLiteral("line%1").arg(i + 1));
         label->move(du.x(line.x), du.y(line.y));
-        label->resize(du.x(m_template.width - line.x - margin), du.y(8) + 2);
+        label->resize(du.x(m_template.width - line.x), du.y(8) + 2);
     }
     if (m_template.withIcon) {
         auto* icon = new QLabel(this);

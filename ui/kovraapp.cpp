@@ -57,10 +57,6 @@ bool CKovraApp::InitInstance(const QStringList& arguments)
         std::fprintf(stderr, "%s\n", qPrintable(parser.errorText()));
         return false;
     }
-    if (parser.isSet(QStringLiteral("version"))) {
-        std::printf("kovra %s\n", version::productVersion);
-        return false;
-    }
     if (parser.isSet(QStringLiteral("help"))) {
         std::printf("%s", qPrintable(parser.helpText()));
         return false;

@@ -223,19 +223,24 @@ TEST(Dialogs, TemplatesInDialogUnits)
         const DialogUnits du = DialogUnits::forFont(dialogFont());
         EXPECT_EQ(dialog->size(), QSize(du.x(row.width), du.y(row.height)));
 
-        // Lines in order, top to bottom, each fully inside the dialog.
+        // Lines in order, top to bottom, each fully inside the dialog and clear of OK.
         int lastTop = -1;
+        std::vector<QRect> texts;
         for (int i = 0; i < row.lines.size(); ++i) {
             auto* label = dialog->findChild<QLabel*>(QStringLiteral("line%1").arg(i + 1));
             ASSERT_NE(label, nullptr) << i;
             EXPECT_EQ(label->text(), row.lines[i]);
             EXPECT_GT(label->y(), lastTop);
             lastTop = label->y();
-            const int textRight = label->x() + QFontMetrics(label->font()).horizontalAdvance(label->text());
-            EXPECT_LE(textRight, dialog->width()) << label->text().toStdString();
+            const QFontMetrics metrics(label->font());
+            texts.push_back({label->pos(), QSize(metrics.horizontalAdvance(label->text()), metrics.height())});
+            EXPECT_LE(texts.back().right(), dialog->width()) << label->text().toStdString();
+            EXPECT_LE(texts.back().right(), label->geometry().right()) << "clipped: " << label->text().toStdString();
         }
         auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("IDOK"));
         ASSERT_NE(ok, nullptr);
+        for (const QRect& text : texts)
+            EXPECT_FALSE(text.intersects(ok->geometry())) << "a line runs under OK";
         EXPECT_TRUE(ok->isDefault());
         EXPECT_GT(ok->geometry().top(), lastTop);
         EXPECT_GT(ok->x(), dialog->width() / 3);  // bottom right
