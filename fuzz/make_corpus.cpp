@@ -2,6 +2,7 @@
 // reach, a few damaged ones, and some followed by presses for the target to play.
 #include "board/board.h"
 #include "fuzz/press_script.h"
+#include "play/play.h"
 #include "puzzlefile/puzzlefile.h"
 
 #include <cstdio>
@@ -33,14 +34,6 @@ void setBoard(const std::vector<std::string>& rows)
             puzzle.grid[x + 1][y + 1] = code;
         }
     puzzle.initState = 2;
-}
-
-void addHistory(int kind, int x, int y)
-{
-    int i = puzzle.historyLength++;
-    puzzle.historyKind[i] = static_cast<std::uint8_t>(kind);
-    puzzle.historyX[i] = static_cast<std::uint8_t>(x);
-    puzzle.historyY[i] = static_cast<std::uint8_t>(y);
 }
 
 Bytes saved()
@@ -110,14 +103,14 @@ int main(int argc, char** argv)
         "......",
     });
     puzzle.mode = modeSolveMoved;
-    addHistory(20, 2, 1);
-    addHistory(21, 2, 1);
-    addHistory(30, 1, 2);
-    addHistory(30, 3, 2);
-    addHistory(3, 3, 3);
-    addHistory(20, 4, 3);
-    addHistory(30, 5, 4);
-    addHistory(31, 1, 4);
+    appendHistory(20, 2, 1);
+    appendHistory(21, 2, 1);
+    appendHistory(30, 1, 2);
+    appendHistory(30, 3, 2);
+    appendHistory(3, 3, 3);
+    appendHistory(20, 4, 3);
+    appendHistory(30, 5, 4);
+    appendHistory(31, 1, 4);
     puzzle.remainingIslands = 5;
     ok &= write(dir, "half-solved-6x6.blg", saved());
     ok &= write(dir, "half-solved-6x6-undo.blg",
@@ -172,7 +165,7 @@ int main(int argc, char** argv)
     setBoard(puzzle7x7);
     puzzle.mode = modeSolveMoved;
     for (int i = 0; i < historyCapacity - 1; ++i)
-        addHistory(i % 2 ? 1 : 11, 1, 1);
+        appendHistory(i % 2 ? 1 : 11, 1, 1);
     puzzle.grid[1][1] = 12;
     ok &= write(dir, "history-199-7x7.blg",
                 withPresses(saved(), {leftOnCell, 7, 1, leftOnCell, 7, 1, upperButton, 0, 0}));
@@ -200,10 +193,10 @@ int main(int argc, char** argv)
         puzzle.grid[0][y] = 0;  // a ring that does not stop walks
     puzzle.grid[8][1] = 21;
     puzzle.grid[4][4] = 218;    // a stream byte 10 inside the cell block
-    addHistory(42, 40, 60);
-    addHistory(52, 1, 1);
-    addHistory(22, 0, 3);
-    addHistory(99, 7, 6);
+    appendHistory(42, 40, 60);
+    appendHistory(52, 1, 1);
+    appendHistory(22, 0, 3);
+    appendHistory(99, 7, 6);
     ok &= write(dir, "odd-fields.blg", withPresses(saved(), {leftOnCell, 1, 1, rightOnCell, 1, 1}));
     puzzle.mode = modeSolveMoved;
     ok &= write(dir, "odd-fields-mode2.blg",
