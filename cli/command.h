@@ -1,0 +1,71 @@
+// What every command of kovra-cli shares: its table entry, the parsed arguments, and the
+// reading, writing and message helpers. One file a command defines its entry; run.cpp lists them.
+#pragma once
+
+#include "cli/cli.h"
+
+#include <cstddef>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kovra::cli {
+
+// An option beyond --help: "--name VALUE", "--name=VALUE" or, with a short name, "-s VALUE".
+struct Option {
+    std::string_view name;    // without the leading "--"
+    char shortName = 0;       // 0: no short form
+    bool takesValue = false;
+};
+
+struct Arguments {
+    std::vector<std::string> inputs;
+    std::map<std::string, std::string, std::less<>> options;  // by long name; "" for a flag
+
+    bool has(std::string_view name) const { return options.find(name) != options.end(); }
+    std::optional<std::string> value(std::string_view name) const
+    {
+        const auto found = options.find(name);
+        return found == options.end() ? std::nullopt : std::optional<std::string>(found->second);
+    }
+};
+
+struct Command {
+    std::string_view name;
+    std::string_view synopsis;  // arguments after the name, for the tool's help
+    std::string_view summary;   // one line for the tool's help
+    std::string_view help;      // `COMMAND --help`; starts "Usage: kovra-cli NAME"
+    std::span<const Option> options;
+    std::size_t minInputs = 1;
+    std::size_t maxInputs = 1;  // 0: any number
+    int (*run)(const Arguments& args, Streams& io) = nullptr;
+};
+
+extern const Command solveCommand;
+extern const Command showCommand;
+extern const Command checkCommand;
+extern const Command importCommand;
+extern const Command exportCommand;
+
+// The output option most commands take.
+inline constexpr Option outputOption{"output", 'o', true};
+
+// Prints the problem and the hint to the command's help; returns exitUsage.
+int usageError(Streams& io, const std::string& problem, std::string_view command = {});
+
+// The status text without the full-width (and half-width) spaces that pad it to 44 cells.
+std::string statusText(int index);
+
+// The read command on `path` (readAsWindow); on failure says why on standard error.
+bool readOrComplain(const std::string& path, Streams& io, ReadResult* result = nullptr);
+
+// The save command's bytes of `puzzle` to `path`, atomically; on failure says why.
+bool writeOrComplain(const std::string& path, Streams& io);
+
+// Flushes standard output and says so when it failed (a full disk, a closed pipe).
+bool outputWritten(Streams& io);
+
+}  // namespace kovra::cli
