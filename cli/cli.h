@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -41,8 +42,31 @@ struct Streams {
     bool outIsTerminal = false;  // import without -o refuses to put a puzzle file on a terminal
 };
 
-// The whole tool: argv without the program name.
+// The whole tool: argv without the program name. Standard output is checked once the command
+// is done: output that never arrived ends the run with exitCannotWrite and the reason.
 int run(const std::vector<std::string>& args, Streams io);
+
+// The real program's standard output: written through the file layer, so a failure (a full disk,
+// a closed pipe) keeps the system's reason until the end of the command reports it. After a
+// failure nothing more is written.
+class DescriptorOutput : public std::streambuf {
+public:
+    explicit DescriptorOutput(int fd) : fd_(fd) { setp(buffer_, buffer_ + sizeof buffer_); }
+    ~DescriptorOutput() override { sync(); }
+    DescriptorOutput(const DescriptorOutput&) = delete;
+    DescriptorOutput& operator=(const DescriptorOutput&) = delete;
+
+    const std::string& error() const { return error_; }  // "" while all is written
+
+protected:
+    int_type overflow(int_type c) override;
+    int sync() override;
+
+private:
+    int fd_;
+    char buffer_[8192];
+    std::string error_;
+};
 
 // --- The window's part ----------------------------------------------------------------------
 
@@ -68,9 +92,8 @@ ReadResult readAsWindow(const std::string& path);
 // Leaves messageIndex 0 solved, 1 inconsistent, 2 beyond the solver; initState 2.
 void solveAsWindow();
 
-// Writes `size` bytes to `path` through a temporary file in the same folder, renamed into place
-// only when fully written, so `path` is either untouched or complete. On failure `reason` says
-// why and no temporary file is left behind.
+// writeFileAtomically (fileio/fileio.h): `path` is either untouched or complete; a link is
+// written through, a device or pipe refused. On failure `reason` says why.
 bool writeFileSafely(const std::string& path, const std::uint8_t* bytes, std::size_t size,
                      std::string& reason);
 

@@ -65,7 +65,20 @@ bool readOrComplain(const std::string& path, Streams& io, ReadResult* result = n
 // The save command's bytes of `puzzle` to `path`, atomically; on failure says why.
 bool writeOrComplain(const std::string& path, Streams& io);
 
-// Flushes standard output and says so when it failed (a full disk, a closed pipe).
+// Any other output file, the same way.
+bool writeOrComplain(const std::string& path, std::string_view bytes, Streams& io);
+
+// A typed puzzle is a few kilobytes; anything past this is not one.
+inline constexpr std::size_t maxTextInputSize = 1024 * 1024;
+
+// A text input: the file at `path` (a regular file or a pipe), or standard input for "-", whole
+// and at most `maxBytes`. On failure says "cannot read NAME: why" on standard error; commands
+// exit with exitNoInput then.
+bool readTextOrComplain(const std::string& path, Streams& io, std::string& text,
+                        std::size_t maxBytes = maxTextInputSize);
+
+// Flushes standard output and says so, with the reason, when it failed (a full disk, a closed
+// pipe). run() calls it after every command.
 bool outputWritten(Streams& io);
 
 }  // namespace kovra::cli

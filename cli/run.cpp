@@ -75,9 +75,7 @@ const Option* findOption(const Command& command, std::string_view arg, std::stri
     return nullptr;
 }
 
-}  // namespace
-
-int run(const std::vector<std::string>& args, Streams io)
+int runCommandLine(const std::vector<std::string>& args, Streams& io)
 {
     if (args.empty())
         return usageError(io, "no command given");
@@ -139,6 +137,18 @@ int run(const std::vector<std::string>& args, Streams io)
         return usageError(io, command.maxInputs == 1 ? "one input file only" : "too many input files",
                           command.name);
     return command.run(parsed, io);
+}
+
+}  // namespace
+
+int run(const std::vector<std::string>& args, Streams io)
+{
+    const int status = runCommandLine(args, io);
+    // Whatever the command found, output that never arrived is a failure. A command that could
+    // not write has said so already.
+    if (status != exitCannotWrite && !outputWritten(io))
+        return exitCannotWrite;
+    return status;
 }
 
 }  // namespace kovra::cli

@@ -3,18 +3,12 @@
 
 #include "board/board.h"
 #include "board/layout.h"
+#include "fileio/fileio.h"
 #include "play/play.h"
 #include "puzzlefile/puzzlefile.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
+#include <span>
 #include <string>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace kovra::cli {
 
@@ -55,24 +49,21 @@ ReadResult readAsWindow(const std::string& path)
 {
     startAsIfLaunched();
     ReadResult result;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        result.reason = std::strerror(errno);
+    // Nothing beyond the largest possible puzzle is ever looked at.
+    const FileRead file = readFileLimited(path, maxPuzzleFileSize);
+    if (!file.opened) {
+        result.reason = file.error;
         puzzleFileNotOpened();
         paintAsIfShown();
         return result;
     }
-    static std::uint8_t bytes[maxPuzzleFileSize];
-    const std::size_t got = std::fread(bytes, 1, sizeof bytes, file);
-    const int readError = std::ferror(file) ? errno : 0;
-    std::fclose(file);
-
-    const PuzzleRead read = decodePuzzleFile(bytes, got);
+    const std::size_t got = file.bytes.size();
+    const PuzzleRead read = decodePuzzleFile(file.bytes.data(), got);
     // Decided before the paint: a stored initState of 0 would let it reset the board and
     // clear message 3 again.
     result.ok = puzzle.messageIndex != unreadableMessage;
-    if (readError != 0)
-        result.reason = std::strerror(readError);
+    if (!file.error.empty())
+        result.reason = file.error;
     else if (!read.complete)
         result.reason = "not a complete puzzle file (the read stops after byte " +
                         std::to_string(read.consumed) + " of " + std::to_string(got) + ")";
@@ -80,7 +71,7 @@ ReadResult readAsWindow(const std::string& path)
         result.reason = "the file itself carries the message that it was not read correctly";
 
     static std::uint8_t stream[maxPuzzleFileSize];
-    if (diskToStream(bytes, got, stream) > storedInitStateOffset)
+    if (diskToStream(file.bytes.data(), got, stream) > storedInitStateOffset)
         result.storedInitState = stream[storedInitStateOffset];
     paintAsIfShown();
     return result;
@@ -113,50 +104,8 @@ void solveAsWindow()
 bool writeFileSafely(const std::string& path, const std::uint8_t* bytes, std::size_t size,
                      std::string& reason)
 {
-    namespace fs = std::filesystem;
-    const fs::path target(path);
-    fs::path folder = target.parent_path();
-    if (folder.empty())
-        folder = ".";
-    std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) {
-        reason = std::strerror(errno);
-        return false;
-    }
-    // A replaced file keeps its permissions; a new one gets what the umask allows, as any
-    // program's new file does (mkstemp alone would make it private).
-    struct stat existing {};
-    mode_t permissions;
-    if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
-        permissions = existing.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        permissions = 0666 & ~mask;
-    }
-
-    int error = ::fchmod(fd, permissions) == 0 ? 0 : errno;
-    for (std::size_t done = 0; error == 0 && done < size;) {
-        const ssize_t n = ::write(fd, bytes + done, size - done);
-        if (n > 0)
-            done += static_cast<std::size_t>(n);
-        else if (n < 0 && errno != EINTR)
-            error = errno;
-    }
-    if (error == 0 && ::fsync(fd) != 0)
-        error = errno;
-    if (::close(fd) != 0 && error == 0)
-        error = errno;
-    if (error == 0 && ::rename(temp.c_str(), path.c_str()) != 0)
-        error = errno;
-    if (error != 0) {
-        ::unlink(temp.c_str());
-        reason = std::strerror(error);
-        return false;
-    }
-    return true;
+    reason = writeFileAtomically(path, std::span(bytes, size));
+    return reason.empty();
 }
 
 }  // namespace kovra::cli

@@ -2,6 +2,7 @@
 
 #include "board/board.h"
 #include "board/layout.h"
+#include "fileio/fileio.h"
 #include "play/play.h"
 #include "puzzlefile/puzzlefile.h"
 #include "ui/atlas.h"
@@ -19,12 +20,14 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QMouseEvent>
-#include <QSaveFile>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QScrollBar>
+
+#include <span>
+#include <string>
 
 namespace kovra::ui {
 
@@ -143,15 +146,12 @@ void CKovraView::OnReadProblem()
 
 void CKovraView::readProblem(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Nothing beyond the largest possible puzzle is ever looked at; a read error ends the bytes.
+    const FileRead file = readFileLimited(QFile::encodeName(path).toStdString(), maxPuzzleFileSize);
+    if (!file.opened)
         puzzleFileNotOpened();
-    } else {
-        // Nothing beyond the largest possible puzzle is ever looked at.
-        std::uint8_t bytes[maxPuzzleFileSize];
-        const qint64 got = file.read(reinterpret_cast<char*>(bytes), sizeof bytes);
-        decodePuzzleFile(bytes, got > 0 ? static_cast<std::size_t>(got) : 0);
-    }
+    else
+        decodePuzzleFile(file.bytes.data(), file.bytes.size());
     viewport()->update();
 }
 
@@ -176,14 +176,12 @@ void CKovraView::OnSaveProblem()
 bool CKovraView::saveProblem(const QString& path, QString* error)
 {
     const PuzzleBytes bytes = encodePuzzleFile();
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly)
-        && file.write(reinterpret_cast<const char*>(bytes.data), static_cast<qint64>(bytes.size))
-               == static_cast<qint64>(bytes.size)
-        && file.commit())
+    const std::string failure =
+        writeFileAtomically(QFile::encodeName(path).toStdString(), std::span(bytes.data, bytes.size));
+    if (failure.empty())
         return true;
     if (error)
-        *error = file.errorString();
+        *error = QString::fromLocal8Bit(failure);  // the system's reason, in the user's language
     return false;
 }
 

@@ -1,0 +1,287 @@
+#include "fileio/fileio.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kovra {
+
+namespace {
+
+// As many links as the kernel itself follows in one path before giving up with ELOOP.
+constexpr int maxLinksFollowed = 40;
+constexpr std::size_t readChunk = 64 * 1024;
+
+std::string reasonOf(int error) { return std::strerror(error); }
+
+// Devices are never opened: opening one may already act (a tape rewinds, a watchdog starts).
+std::string readRefusal(mode_t mode)
+{
+    if (S_ISREG(mode) || S_ISFIFO(mode))
+        return {};
+    if (S_ISDIR(mode))
+        return reasonOf(EISDIR);
+    return "not a regular file or a pipe";
+}
+
+std::string writeRefusal(mode_t mode)
+{
+    if (S_ISREG(mode))
+        return {};
+    if (S_ISDIR(mode))
+        return reasonOf(EISDIR);
+    return "not a regular file";
+}
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+
+    int get() const { return fd_; }
+    // Closes now, so that an error the file system only reports at close is not lost.
+    int close()
+    {
+        const int result = ::close(fd_);
+        fd_ = -1;
+        return result;
+    }
+
+private:
+    int fd_;
+};
+
+// The path a write really lands on: `path` with every symbolic link at its end followed, so the
+// link itself stays and the file it names is replaced. A link to nothing yet names the file to
+// create. Sets `error` (and returns "") when the chain cannot be followed.
+std::string finalTarget(const std::string& path, int& error)
+{
+    std::string current = path;
+    for (int followed = 0; followed <= maxLinksFollowed; ++followed) {
+        struct stat st {};
+        if (::lstat(current.c_str(), &st) != 0) {
+            if (errno == ENOENT)
+                return current;
+            error = errno;
+            return {};
+        }
+        if (!S_ISLNK(st.st_mode))
+            return current;
+        std::string target(static_cast<std::size_t>(std::max<off_t>(st.st_size, 0)) + 1, '\0');
+        for (;;) {
+            const ssize_t n = ::readlink(current.c_str(), target.data(), target.size());
+            if (n < 0) {
+                error = errno;
+                return {};
+            }
+            if (static_cast<std::size_t>(n) < target.size()) {
+                target.resize(static_cast<std::size_t>(n));
+                break;
+            }
+            target.resize(target.size() * 2);  // the link changed under us; try again
+        }
+        // A relative link is relative to the folder holding it.
+        const std::size_t slash = current.rfind('/');
+        if (target.starts_with('/') || slash == std::string::npos)
+            current = target;
+        else
+            current = current.substr(0, slash + 1) + target;
+    }
+    error = ELOOP;
+    return {};
+}
+
+// "folder/" for "folder/name", "" for a bare name.
+std::string folderOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// A short name, so a target named with the full 255 bytes still has room beside it.
+std::string temporaryName(const std::string& folder, unsigned attempt)
+{
+    static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::uint64_t seed = 0;
+    if (::getrandom(&seed, sizeof seed, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof seed))
+        seed = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+               (static_cast<std::uint64_t>(::getpid()) << 32) ^ attempt;
+    std::string name = folder + ".kovra-";
+    for (int i = 0; i < 8; ++i, seed /= 62)
+        name += letters[seed % 62];
+    return name;
+}
+
+std::string writeAndSync(int fd, std::span<const std::uint8_t> bytes)
+{
+    if (std::string failure = writeAll(fd, bytes); !failure.empty())
+        return failure;
+    // Some file systems (network ones, or out of quota) report a failed write only here.
+    if (::fsync(fd) != 0)
+        return reasonOf(errno);
+    return {};
+}
+
+}  // namespace
+
+FileRead readFileLimited(const std::string& path, std::size_t maxBytes)
+{
+    FileRead result;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        result.error = reasonOf(errno);
+        return result;
+    }
+    if (result.error = readRefusal(st.st_mode); !result.error.empty())
+        return result;
+    // Non-blocking, so a pipe without a writer opens at once instead of waiting for one.
+    Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (file.get() < 0) {
+        result.error = reasonOf(errno);
+        return result;
+    }
+    // Whatever was swapped in between the look and the open is looked at again.
+    if (::fstat(file.get(), &st) != 0) {
+        result.error = reasonOf(errno);
+        return result;
+    }
+    if (result.error = readRefusal(st.st_mode); !result.error.empty())
+        return result;
+    // Blocking again, so a pipe whose writer is slow is still read whole; one without a writer
+    // reads as empty.
+    const int flags = ::fcntl(file.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        result.error = reasonOf(errno);
+        return result;
+    }
+    result.opened = true;
+
+    if (S_ISREG(st.st_mode) && st.st_size > 0)
+        result.bytes.reserve(std::min(static_cast<std::size_t>(st.st_size), maxBytes));
+    for (;;) {
+        const std::size_t have = result.bytes.size();
+        if (have == maxBytes) {
+            std::uint8_t probe;
+            const ssize_t n = ::read(file.get(), &probe, 1);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                result.error = reasonOf(errno);
+            result.truncated = n > 0;
+            break;
+        }
+        const std::size_t chunk = std::min(maxBytes - have, readChunk);
+        result.bytes.resize(have + chunk);
+        const ssize_t n = ::read(file.get(), result.bytes.data() + have, chunk);
+        const int readError = errno;
+        result.bytes.resize(have + static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
+        if (n > 0)
+            continue;
+        if (n < 0 && readError == EINTR)
+            continue;
+        if (n < 0)
+            result.error = reasonOf(readError);
+        break;
+    }
+    return result;
+}
+
+std::string writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes)
+{
+    if (path.empty())
+        return reasonOf(ENOENT);
+    int error = 0;
+    const std::string target = finalTarget(path, error);
+    if (error != 0)
+        return reasonOf(error);
+
+    struct stat existing {};
+    const bool replacing = ::lstat(target.c_str(), &existing) == 0;
+    if (!replacing && errno != ENOENT)
+        return reasonOf(errno);
+    if (replacing) {
+        if (std::string refusal = writeRefusal(existing.st_mode); !refusal.empty())
+            return refusal;
+        // A file the user may not write (read-only, immutable) is not replaced behind its back,
+        // even though its folder would allow the rename.
+        if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+            return reasonOf(errno);
+    }
+
+    // A new file is created as any program creates one, 0666 less the umask; a replacement
+    // starts private and gets the old file's permissions before it holds anything.
+    const std::string folder = folderOf(target);
+    std::string temporary;
+    int fd = -1;
+    for (unsigned attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        temporary = temporaryName(folder, attempt);
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC,
+                    replacing ? 0600 : 0666);
+        if (fd < 0 && errno != EEXIST)
+            return reasonOf(errno);
+    }
+    if (fd < 0)
+        return reasonOf(EEXIST);
+    Descriptor file(fd);
+
+    std::string failure;
+    if (replacing) {
+        // The owner too, where the system lets us (as root); the permissions after it, since
+        // a change of owner may clear set-id bits.
+        if (::fchown(fd, existing.st_uid, existing.st_gid) != 0)
+            (void)::fchown(fd, static_cast<uid_t>(-1), existing.st_gid);
+        if (::fchmod(fd, existing.st_mode & 07777) != 0)
+            failure = reasonOf(errno);
+    }
+    if (failure.empty())
+        failure = writeAndSync(fd, bytes);
+    if (file.close() != 0 && failure.empty())
+        failure = reasonOf(errno);
+    if (failure.empty() && ::rename(temporary.c_str(), target.c_str()) != 0)
+        failure = reasonOf(errno);
+    if (!failure.empty()) {
+        ::unlink(temporary.c_str());
+        return failure;
+    }
+
+    // The rename itself reaches the disk with the folder. Not every file system can sync a
+    // folder, and the file is in place either way, so this one is not a failure.
+    if (Descriptor dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        dir.get() >= 0)
+        (void)::fsync(dir.get());
+    return {};
+}
+
+std::string writeFileAtomically(const std::string& path, std::string_view text)
+{
+    return writeFileAtomically(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
+std::string writeAll(int fd, std::span<const std::uint8_t> bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n > 0)
+            done += static_cast<std::size_t>(n);
+        else if (n == 0)
+            return reasonOf(EIO);  // nothing taken and no reason given: never loop on it
+        else if (errno != EINTR)
+            return reasonOf(errno);
+    }
+    return {};
+}
+
+}  // namespace kovra

@@ -1,0 +1,46 @@
+// Files as the window and kovra-cli read and write them: whole, bounded, and never left half
+// written. One place for what the file system can do to a program (a full disk, a pipe without a
+// writer, a device or a link where a file was expected), so both programs meet it alike.
+//
+// Reading takes a regular file or a pipe and at most a given number of bytes; it never waits for
+// a writer that is not there, and never opens a device, which may act on being opened.
+//
+// Writing replaces a file all at once or not at all: the bytes go to a short-named temporary file
+// beside the target, which is checked, synced and renamed over it only when complete. A symbolic
+// link is written through to the file it names; a target that exists and is not a regular file
+// (a device, a pipe, a folder) is refused and left alone. A replaced file keeps its permissions
+// (and its owner, where the system allows); a new one gets 0666 less the umask.
+//
+// Failures come back as the system's own reason ("No space left on device"), or a plain one where
+// the system has none. POSIX only; no global state, so any thread may call these.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kovra {
+
+struct FileRead {
+    bool opened = false;              // false: nothing was read and `error` says why
+    std::vector<std::uint8_t> bytes;  // the file's first bytes, at most the limit
+    bool truncated = false;           // the file goes on past the limit
+    std::string error;                // empty unless opening or reading failed; bytes read
+                                      // before a read error are kept
+};
+
+// Reads `path` (following links) up to `maxBytes`. A pipe without a writer reads as empty.
+FileRead readFileLimited(const std::string& path, std::size_t maxBytes);
+
+// Replaces `path` with `bytes`; returns "" when done, otherwise why not (the target untouched).
+[[nodiscard]] std::string writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes);
+[[nodiscard]] std::string writeFileAtomically(const std::string& path, std::string_view text);
+
+// Writes all of `bytes` to an open descriptor (standard output), through short writes and
+// interruptions; returns "" or the reason.
+[[nodiscard]] std::string writeAll(int fd, std::span<const std::uint8_t> bytes);
+
+}  // namespace kovra
