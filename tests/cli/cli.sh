@@ -79,6 +79,27 @@ files)
     grep -q 'cannot write no/such/folder/out.blg' err || fail "write failure: $(cat err)"
     [ -z "$(ls -A | grep '^\.')" ] || fail "temporary files left behind: $(ls -A)"
     ;;
+faults)
+    # standard output that takes nothing, a pipe without a writer, a link as the output
+    for args in "show solvable.blg" "solve solvable.blg" "check solvable.blg" "export solvable.blg" \
+        "import solvable.txt" "--help"; do
+        got=0
+        # shellcheck disable=SC2086
+        "$cli" $args >/dev/full 2>err || got=$?
+        [ "$got" -eq 73 ] || fail "'$args >/dev/full' exited $got"
+        grep -qx 'kovra-cli: cannot write to standard output: No space left on device' err \
+            || fail "'$args >/dev/full': $(cat err)"
+    done
+    mkfifo fifo
+    for command in show solve check export; do
+        expect 3 timeout 1 "$cli" "$command" fifo
+    done
+    expect 65 timeout 1 "$cli" import fifo -o never.blg
+    ln -s solvable.blg link.blg
+    expect 0 "$cli" solve link.blg -o link.blg
+    [ -L link.blg ] || fail "the link was replaced"
+    expect 0 "$cli" check solvable.blg    # the file it names holds the solution now
+    ;;
 *)
     fail "no such case"
     ;;
