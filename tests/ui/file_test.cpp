@@ -4,6 +4,7 @@
 #include "ui/mainframe.h"
 
 #include "modal.h"
+#include "tests/fileio/faults.h"
 
 #include <QFile>
 #include <QAbstractButton>
@@ -14,7 +15,10 @@
 
 #include "running_app.h"
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
+#include <iostream>
 #include <memory>
 
 namespace kovra::ui {
@@ -150,6 +154,136 @@ TEST_F(FileCommandTest, FileNamedOnTheCommandLineIsRead)
     resetPuzzleState();
     start({QStringLiteral("kovra"), dir.filePath(QStringLiteral("absent.blg"))});
     EXPECT_EQ(puzzle.messageIndex, 3);
+}
+
+// What a real file system can do to the read and save commands.
+class FileFaultTest : public FileCommandTest {
+protected:
+    static bool skipped(const char* what, const std::string& why)
+    {
+        if (!why.empty())
+            std::cout << "[  SKIPPED ] " << what << ": " << why << "\n";
+        return !why.empty();
+    }
+
+    faults::Folder folder;
+};
+
+std::string makeFifo(const std::string& path)
+{
+    return ::mkfifo(path.c_str(), 0600) == 0 ? "" : std::strerror(errno);
+}
+
+TEST_F(FileFaultTest, WhatCannotBeReadShowsMessageThreeAtOnce)
+{
+    using namespace std::chrono_literals;
+    struct Case {
+        const char* name;
+        std::function<std::string(const std::string&)> make;
+        bool opened;  // an opened pipe reads as an empty file: the read goes on to its paint
+    };
+    const Case cases[] = {
+        {"a pipe without a writer", makeFifo, true},
+        {"a device", faults::makeDevice, false},
+        {"a folder", [](const std::string& path) { std::filesystem::create_directory(path); return std::string(); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string in = folder / c.name;
+        if (skipped(c.name, c.make(in)))
+            continue;
+        solvingPosition();
+        puzzle.initState = 2;
+        PuzzleState expected = puzzle;
+        expected.messageIndex = 3;
+        expected.resizePending = c.opened ? 1 : 0;
+        faults::FifoGuard guard(in, 1s);
+        app->view()->readProblem(QString::fromStdString(in));
+        EXPECT_LT(guard.finish(), 1s);
+        EXPECT_FALSE(guard.fired()) << "the read waited for a writer";
+        EXPECT_EQ(std::memcmp(&expected, &puzzle, sizeof puzzle), 0);
+        puzzle.resizePending = 0;
+    }
+
+    // Named on the command line, a pipe without a writer does not keep the window from showing.
+    const std::string fifo = folder / "a pipe without a writer";
+    app.reset();
+    resetPuzzleState();
+    faults::FifoGuard guard(fifo, 1s);
+    start({QStringLiteral("kovra"), QString::fromStdString(fifo)});
+    EXPECT_FALSE(guard.fired()) << "the window waited for a writer";
+    EXPECT_EQ(puzzle.messageIndex, 3);
+}
+
+TEST_F(FileFaultTest, SavingRefusesWhatIsNoFileAndWritesThroughLinks)
+{
+    using namespace std::chrono_literals;
+    struct Case {
+        const char* name;
+        std::function<std::string(const std::string&)> make;  // at the target
+        std::string error;                                    // a part of it; "" when saved
+        std::function<void(const std::string&)> check;
+    };
+    const std::string name255(251, 'n');
+    const Case cases[] = {
+        {"a device", faults::makeDevice, "not a regular file",
+         [](const std::string& path) { EXPECT_TRUE(faults::isDevice(path)); }},
+        {"a pipe", makeFifo, "not a regular file", [](const std::string& path) { EXPECT_TRUE(faults::isFifo(path)); }},
+        {"a link",
+         [this](const std::string& path) {
+             std::filesystem::create_directory(folder / "kept");
+             faults::put(folder / "kept/real.blg", "old");
+             std::filesystem::create_symlink("kept/real.blg", path);
+             return std::string();
+         },
+         "",
+         [this](const std::string& path) {
+             EXPECT_TRUE(std::filesystem::is_symlink(path));
+             EXPECT_EQ(faults::contents(folder / "kept/real.blg").size(), 739u);
+         }},
+        {name255.c_str(), [](const std::string&) { return std::string(); }, "",
+         [](const std::string& path) { EXPECT_EQ(faults::contents(path).size(), 739u); }},
+    };
+    solvingPosition();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string target = folder / (std::string(c.name) + ".blg");
+        if (skipped(c.name, c.make(target)))
+            continue;
+        faults::FifoGuard guard(target, 1s);
+        QString error;
+        EXPECT_EQ(app->view()->saveProblem(QString::fromStdString(target), &error), c.error.empty());
+        EXPECT_FALSE(guard.fired()) << "the save opened the pipe";
+        EXPECT_TRUE(error.contains(QString::fromStdString(c.error))) << error.toStdString();
+        c.check(target);
+    }
+    for (const std::string& name : folder.names())
+        EXPECT_FALSE(name.starts_with(".kovra-")) << name;
+}
+
+TEST_F(FileFaultTest, AFullDiskWarnsWithTheReasonAndKeepsTheOldFile)
+{
+    faults::TinyFileSystem disk;
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.why();
+    faults::put(disk / "old.blg", "the old puzzle");
+    disk.fill();
+    solvingPosition();
+
+    QString error;
+    EXPECT_FALSE(app->view()->saveProblem(QString::fromStdString(disk / "old.blg"), &error));
+    EXPECT_EQ(faults::contents(disk / "old.blg"), "the old puzzle");
+
+    // Through the dialog: the warning names the file and the system's reason.
+    const QString fresh = QString::fromStdString(disk / "new.blg");
+    answerFileDialog(fresh);
+    const QString warning = modal::catchMessageBox(nullptr, [&] { app->router().route(ID_FILE_SAVE_AS); });
+    EXPECT_TRUE(warning.contains(QStringLiteral("new.blg"))) << warning.toStdString();
+    EXPECT_TRUE(warning.contains(error)) << warning.toStdString();
+    EXPECT_FALSE(error.isEmpty());
+    auto names = disk.names();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"filler", "old.blg"}));
 }
 
 }  // namespace
