@@ -27,7 +27,8 @@ constexpr std::string_view toolOutro =
     "\n"
     "Exit status: 0 success, 1 inconsistent or not a solution, 2 beyond the solver,\n"
     "3 a puzzle file could not be read, 64 usage error, 65 bad typed puzzle,\n"
-    "66 the typed puzzle could not be read, 73 an output file could not be written.\n"
+    "66 the typed puzzle could not be read, 73 an output file or standard output could\n"
+    "not be written.\n"
     "\n"
     "'kovra-cli COMMAND --help' describes one command.\n";
 

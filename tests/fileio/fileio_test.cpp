@@ -9,6 +9,9 @@
 #include <functional>
 #include <iostream>
 
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+
 namespace kovra {
 namespace {
 
@@ -233,6 +236,34 @@ TEST(WriteFileAtomically, AReadOnlyFileSystemIsReportedAndLeftAlone)
     ASSERT_TRUE(disk.makeReadOnly()) << std::strerror(errno);
     EXPECT_EQ(writeFileAtomically(disk / "old.blg", std::string_view("new")), "Read-only file system");
     EXPECT_EQ(contents(disk / "old.blg"), "the old puzzle");
+}
+
+// 0, or why the flag cannot be changed here.
+int setImmutable(const std::string& path, bool on)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    int flags = 0;
+    int error = fd < 0 || ::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0 ? errno : 0;
+    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    if (error == 0 && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) != 0)
+        error = errno;
+    if (fd >= 0)
+        ::close(fd);
+    return error;
+}
+
+TEST(WriteFileAtomically, AnImmutableFileIsReportedAndLeftAlone)
+{
+    faults::TinyFileSystem disk;
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.why();
+    put(disk / "old.blg", "the old puzzle");
+    if (const int error = setImmutable(disk / "old.blg", true); error != 0)
+        GTEST_SKIP() << "cannot make a file immutable here: " << std::strerror(error);
+    EXPECT_EQ(writeFileAtomically(disk / "old.blg", std::string_view("new")), "Operation not permitted");
+    EXPECT_EQ(contents(disk / "old.blg"), "the old puzzle");
+    EXPECT_FALSE(hasTemporaryFiles(disk));
+    setImmutable(disk / "old.blg", false);
 }
 
 TEST(WriteAll, ReportsAFullDevice)
