@@ -8,6 +8,8 @@ packages=(
     libgtest-dev libbenchmark-dev
     clang libclang-rt-14-dev
     xvfb xauth xdotool imagemagick poppler-utils
+    desktop-file-utils appstream shared-mime-info xdg-utils libfile-mimeinfo-perl man-db
+    dpkg-dev file
 )
 missing=()
 for package in "${packages[@]}"; do

@@ -27,6 +27,7 @@ void setUpApplication(QApplication& application)
     initResources();
     application.setApplicationName(QString::fromUtf8(version::applicationTitle));
     application.setApplicationVersion(QString::fromUtf8(version::productVersion));
+    QGuiApplication::setDesktopFileName(QStringLiteral(KOVRA_APP_ID));
 
     // The faces the windows name are used where a machine has them, the IPA faces elsewhere.
     QFont::insertSubstitution(QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic"));
@@ -55,6 +56,7 @@ bool CKovraApp::InitInstance(const QStringList& arguments)
     parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("puzzle file (.blg)"), QStringLiteral("[file]"));
     if (!parser.parse(arguments)) {
         std::fprintf(stderr, "%s\n", qPrintable(parser.errorText()));
+        m_exitStatus = 64;  // usage error, as kovra-cli says it
         return false;
     }
     if (parser.isSet(QStringLiteral("help"))) {

@@ -54,6 +54,7 @@ CKovraView::CKovraView(CMainFrame* frame) : m_frame(frame)
     viewport()->setAttribute(Qt::WA_NoSystemBackground);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setAcceptDrops(true);
 }
 
 bool CKovraView::handlesCommand(int id) const

@@ -6,11 +6,15 @@
 #include <QAbstractScrollArea>
 #include <QSize>
 
+class QMimeData;
 class QPrinter;
 
 namespace kovra::ui {
 
 class CMainFrame;
+
+// The puzzle file a drag carries: one local file named *.blg, or empty for anything else.
+QString droppedPuzzleFile(const QMimeData* data);
 
 class CKovraView : public QAbstractScrollArea, public CCmdTarget {
 public:
@@ -56,6 +60,10 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // A .blg file dropped on the window is read as the read command reads it (drop.cpp).
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void updateScrollBars();

@@ -19,6 +19,6 @@ int main(int argc, char* argv[])
     kovra::ui::setUpApplication(application);
     kovra::ui::CKovraApp app;
     if (!app.InitInstance(QApplication::arguments()))
-        return 0;
+        return app.exitStatus();
     return QApplication::exec();
 }

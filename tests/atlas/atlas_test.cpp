@@ -1,3 +1,4 @@
+#include "atlas.h"
 #include "bmp4.h"
 
 #include <QBuffer>
@@ -286,6 +287,31 @@ TEST(ApplicationIcon, IsBlackOnWhiteIn32By32)
     EXPECT_GT(count(counts, black), 150);
 }
 
+QString themeIcon(int size, const char *name)
+{
+    return QStringLiteral(KOVRA_ICONS_DIR "/%1/%2.png").arg(size).arg(QLatin1String(name));
+}
+
+TEST(ThemeIcons, SquareAtEverySizeAndTheWindowIconAt32)
+{
+    for (const int size : atlasgen::iconSizes) {
+        SCOPED_TRACE(size);
+        const QImage application(themeIcon(size, "application"));
+        const QImage file(themeIcon(size, "puzzle-file"));
+        EXPECT_EQ(application.size(), QSize(size, size));
+        EXPECT_EQ(file.size(), QSize(size, size));
+        // The application icon is a white square; the sheet leaves the corners of its square
+        // clear, and its folded corner is silver.
+        EXPECT_EQ(application.pixel(0, size - 1), white);
+        EXPECT_EQ(qAlpha(file.pixel(size - 1, 0)), 0);
+        EXPECT_EQ(qAlpha(file.pixel(size / 2, size / 2)), 255);
+        const QImage opaque = file.convertToFormat(QImage::Format_ARGB32);
+        EXPECT_GT(count(census(opaque, opaque.rect()), silver), 0);
+    }
+    EXPECT_EQ(QImage(themeIcon(32, "application")).convertToFormat(QImage::Format_ARGB32),
+              QImage(QStringLiteral(KOVRA_ICON_PNG)).convertToFormat(QImage::Format_ARGB32));
+}
+
 TEST(Bmp4Writer, RoundTripsEveryIndexAtOddWidths)
 {
     for (const QSize size : {QSize(1, 1), QSize(3, 2), QSize(7, 5), QSize(16, 3)}) {
@@ -334,6 +360,11 @@ TEST(AtlasGenerator, ReproducesTheCommittedImages)
     EXPECT_FALSE(icon.isNull());
     EXPECT_EQ(icon, QImage(QStringLiteral(KOVRA_ICON_PNG)))
         << "res/kovra.png is stale: build the 'atlas' target and commit the result";
+    for (const int size : atlasgen::iconSizes)
+        for (const char *name : {"application", "puzzle-file"})
+            EXPECT_EQ(QImage(out.filePath(QStringLiteral("icons/%1/%2.png").arg(size).arg(QLatin1String(name)))),
+                      QImage(themeIcon(size, name)))
+                << "res/icons/" << size << "/" << name << ".png is stale: build the 'atlas' target";
 }
 
 } // namespace

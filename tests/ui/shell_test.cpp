@@ -190,6 +190,29 @@ TEST_F(ShellTest, ExitClosesWithoutAsking)
     EXPECT_FALSE(app->frame()->isVisible());
 }
 
+TEST(CommandLine, HelpEndsWellAndABadOptionIsAUsageError)
+{
+    struct Case {
+        QStringList arguments;
+        int status;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("kovra"), QStringLiteral("--help")}, 0},
+        {{QStringLiteral("kovra"), QStringLiteral("--no-such-option")}, 64},
+    };
+    for (const Case& c : cases) {
+        CKovraApp app;
+        EXPECT_FALSE(app.InitInstance(c.arguments)) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(app.exitStatus(), c.status) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(app.frame(), nullptr);
+    }
+}
+
+TEST(Application, NamesItsDesktopEntry)
+{
+    EXPECT_EQ(QGuiApplication::desktopFileName(), QStringLiteral(KOVRA_APP_ID));
+}
+
 TEST(Dialogs, TemplatesInDialogUnits)
 {
     struct Row {

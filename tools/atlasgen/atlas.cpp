@@ -5,6 +5,7 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QPainterPath>
 #include <QTransform>
 
 #include <algorithm>
@@ -33,8 +34,8 @@ QFont letteringFont(const QString &family, int pixelSize, bool bold)
 // Pixel-exact shapes are rasterised by hand: symmetric, and free of any antialiasing.
 class Canvas {
 public:
-    Canvas(int width, int height, QRgb background)
-        : m_image(width, height, QImage::Format_RGB32)
+    Canvas(int width, int height, QRgb background, QImage::Format format = QImage::Format_RGB32)
+        : m_image(width, height, format)
     {
         m_image.fill(background);
     }
@@ -296,21 +297,23 @@ QImage drawAtlas()
     return toPalette(canvas.image());
 }
 
-QImage drawIcon()
+namespace {
+
+// The application icon drawn pixel by pixel: four islands of diameter `d` in the corners, the two
+// 3s joined once along the top, each doubled down to a 2. Below a diameter of 9 a digit would
+// merge with the ring, so the islands stay blank.
+QImage pixelIcon(int size, int d)
 {
-    // Four islands in the corners: the two 3s joined once along the top, each doubled down
-    // to a 2.
-    constexpr int size = 32;
-    constexpr int d = 13;
-    constexpr int far = size - d;
-    constexpr int mid = d / 2;
-    constexpr int gap = far - d;
+    const int far = size - d;
+    const int mid = d / 2;
+    const int gap = far - d;
+    const int apart = std::max(1, d / 6); // either line of a double bridge, from the middle
     Canvas canvas(size, size, white);
 
     canvas.fill(QRect(d, mid, gap, 1), black);
     for (int left : {0, far}) {
-        canvas.fill(QRect(left + mid - 2, d, 1, gap), black);
-        canvas.fill(QRect(left + mid + 2, d, 1, gap), black);
+        canvas.fill(QRect(left + mid - apart, d, 1, gap), black);
+        canvas.fill(QRect(left + mid + apart, d, 1, gap), black);
     }
 
     const struct {
@@ -318,9 +321,185 @@ QImage drawIcon()
     } islands[] = {{0, 0, 3}, {far, 0, 3}, {0, far, 2}, {far, far, 2}};
     for (const auto &island : islands) {
         canvas.disc(QRect(island.x, island.y, d, d), white, black);
-        drawTinyDigit(canvas.image(), island.n, island.x + mid - 1, island.y + mid - 2, black);
+        if (d >= 9)
+            drawTinyDigit(canvas.image(), island.n, island.x + mid - 1, island.y + mid - 2, black);
     }
-    return toPalette(canvas.image());
+    return canvas.image();
+}
+
+// A digit as an outline of the bold Gothic face, scaled to `height` and centred on `centre`:
+// filled as a path it is smooth at any size and needs no hinting.
+void smoothDigit(QPainter &painter, int digit, QPointF centre, double height)
+{
+    QPainterPath path;
+    path.addText(0, 0, letteringFont(gothic, 100, true), QString::number(digit));
+    const QRectF bounds = path.boundingRect();
+    const double scale = height / bounds.height();
+    painter.save();
+    painter.translate(centre);
+    painter.scale(scale, scale);
+    painter.translate(-bounds.center());
+    painter.fillPath(path, QColor::fromRgb(black));
+    painter.restore();
+}
+
+// An island: white disc, black ring of width `stroke` inside `bounds`, its number at half the
+// diameter when `digit` is not 0.
+void smoothIsland(QPainter &painter, const QRectF &bounds, double stroke, int digit)
+{
+    painter.setPen(QPen(QColor::fromRgb(black), stroke));
+    painter.setBrush(QColor::fromRgb(white));
+    const double inset = stroke / 2;
+    painter.drawEllipse(bounds.adjusted(inset, inset, -inset, -inset));
+    if (digit != 0)
+        smoothDigit(painter, digit, bounds.center(), bounds.height() / 2);
+}
+
+// The same four islands as pixelIcon, in units of 1/32 of the side, smoothed.
+QImage smoothIcon(int size)
+{
+    const double u = size / 32.0;
+    const double d = 13 * u;
+    const double far = size - d;
+    QImage image(size, size, QImage::Format_ARGB32);
+    image.fill(white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+
+    // Bridges run from island centre to island centre; the discs cover their ends.
+    painter.setPen(QPen(QColor::fromRgb(black), u, Qt::SolidLine, Qt::FlatCap));
+    painter.drawLine(QPointF(d / 2, d / 2), QPointF(far + d / 2, d / 2));
+    for (double left : {0.0, far})
+        for (double side : {-2.0, 2.0})
+            painter.drawLine(QPointF(left + d / 2 + side * u, d / 2),
+                             QPointF(left + d / 2 + side * u, far + d / 2));
+
+    const struct {
+        double x, y;
+        int n;
+    } islands[] = {{0, 0, 3}, {far, 0, 3}, {0, far, 2}, {far, far, 2}};
+    for (const auto &island : islands)
+        smoothIsland(painter, QRectF(island.x, island.y, d, d), u, island.n);
+    return image;
+}
+
+// The file-type icon: a sheet with its top right corner folded over, holding a small puzzle (a 1
+// above a 3, the 3 doubled across to a 2). Positions are in units of 1/32 of the side.
+struct SheetPuzzle {
+    double x, y;
+    int n;
+};
+constexpr SheetPuzzle sheetIslands[] = {{11, 13, 1}, {11, 24, 3}, {22, 24, 2}};
+
+// At the small sizes every pixel is placed by hand: scaled positions would let the islands run
+// into the sheet's edge. One blank pixel always separates a ring from the edge and from another.
+struct PixelSheet {
+    int size, left, top, fold, d;
+    QPoint one, three, two; // top left corners of the islands
+};
+constexpr PixelSheet pixelSheets[] = {
+    {16, 0, 0, 4, 5, {2, 2}, {2, 9}, {9, 9}},
+    {24, 2, 0, 5, 7, {4, 5}, {4, 14}, {13, 14}},
+    {32, 3, 1, 7, 9, {5, 8}, {5, 19}, {17, 19}},
+};
+
+QImage pixelFileIcon(int size)
+{
+    const PixelSheet &sheet =
+        *std::find_if(std::begin(pixelSheets), std::end(pixelSheets),
+                      [&](const PixelSheet &candidate) { return candidate.size == size; });
+    const int right = size - 1 - sheet.left;
+    const int bottom = size - 1 - sheet.top;
+    const int foldLeft = right - sheet.fold;
+    const int foldBottom = sheet.top + sheet.fold;
+    Canvas canvas(size, size, qRgba(0, 0, 0, 0), QImage::Format_ARGB32);
+    QImage &image = canvas.image();
+
+    auto onSheet = [&](int x, int y) {
+        return x >= sheet.left && x <= right && y >= sheet.top && y <= bottom
+               && x - foldLeft <= y - sheet.top;
+    };
+    for (int y = sheet.top; y <= bottom; ++y)
+        for (int x = sheet.left; x <= right; ++x)
+            if (onSheet(x, y)) {
+                const bool edge = !onSheet(x - 1, y) || !onSheet(x + 1, y) || !onSheet(x, y - 1)
+                                  || !onSheet(x, y + 1);
+                const bool flap = x >= foldLeft && y <= foldBottom;
+                image.setPixel(x, y, edge ? black : flap ? silver : white);
+            }
+    canvas.fill(QRect(foldLeft, sheet.top, 1, sheet.fold + 1), black);
+    canvas.fill(QRect(foldLeft, foldBottom, sheet.fold + 1, 1), black);
+
+    const int d = sheet.d;
+    const int mid = d / 2;
+    canvas.fill(QRect(sheet.one.x() + mid, sheet.one.y() + d, 1, sheet.three.y() - sheet.one.y() - d),
+                black);
+    for (int side : {-1, 1})
+        canvas.fill(QRect(sheet.three.x() + d, sheet.three.y() + mid + side,
+                          sheet.two.x() - sheet.three.x() - d, 1),
+                    black);
+    for (const QPoint &corner : {sheet.one, sheet.three, sheet.two})
+        canvas.disc(QRect(corner, QSize(d, d)), white, black);
+    return image;
+}
+
+QImage smoothFileIcon(int size)
+{
+    const double u = size / 32.0;
+    const double stroke = u;
+    const double left = 5 * u + stroke / 2, right = 27 * u - stroke / 2;
+    const double top = 1 * u + stroke / 2, bottom = 31 * u - stroke / 2;
+    const double fold = right - 7 * u, foldBottom = top + 7 * u;
+
+    QImage image(size, size, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor::fromRgb(black), stroke, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+    painter.setBrush(QColor::fromRgb(white));
+    painter.drawPolygon(QPolygonF({QPointF(left, top), QPointF(fold, top), QPointF(right, foldBottom),
+                                   QPointF(right, bottom), QPointF(left, bottom)}));
+    painter.setBrush(QColor::fromRgb(silver));
+    painter.drawPolygon(
+        QPolygonF({QPointF(fold, top), QPointF(fold, foldBottom), QPointF(right, foldBottom)}));
+
+    const double d = 8 * u;
+    const SheetPuzzle &one = sheetIslands[0], &three = sheetIslands[1], &two = sheetIslands[2];
+    painter.setPen(QPen(QColor::fromRgb(black), stroke, Qt::SolidLine, Qt::FlatCap));
+    painter.drawLine(QPointF(one.x * u, one.y * u), QPointF(three.x * u, three.y * u));
+    for (double side : {-1.5, 1.5})
+        painter.drawLine(QPointF(three.x * u, (three.y + side) * u),
+                         QPointF(two.x * u, (two.y + side) * u));
+    for (const SheetPuzzle &island : sheetIslands)
+        smoothIsland(painter, QRectF(island.x * u - d / 2, island.y * u - d / 2, d, d), stroke,
+                     island.n);
+    return image;
+}
+
+} // namespace
+
+QImage drawIcon()
+{
+    return toPalette(pixelIcon(32, 13));
+}
+
+QImage drawApplicationIcon(int size)
+{
+    switch (size) {
+    case 16:
+        return pixelIcon(16, 7).convertToFormat(QImage::Format_ARGB32);
+    case 24:
+        return pixelIcon(24, 9).convertToFormat(QImage::Format_ARGB32);
+    case 32:
+        return drawIcon().convertToFormat(QImage::Format_ARGB32);
+    default:
+        return smoothIcon(size);
+    }
+}
+
+QImage drawFileIcon(int size)
+{
+    return size < 48 ? pixelFileIcon(size) : smoothFileIcon(size);
 }
 
 QString missingFonts()

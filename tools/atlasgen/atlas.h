@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QString>
 
+#include <array>
+
 namespace atlasgen {
 
 inline constexpr int atlasWidth = 242;
@@ -12,6 +14,13 @@ inline constexpr int atlasHeight = 283;
 // in the standard 16-colour palette.
 QImage drawAtlas();
 QImage drawIcon(); // 32 x 32
+
+// The desktop's icons, square, at the standard theme sizes. The application icon at 32 is
+// drawIcon() itself; 16 and 24 are drawn pixel by pixel the same way, larger ones smoothly.
+// The file-type icon is a sheet holding a small puzzle. Both are ARGB images.
+inline constexpr std::array<int, 7> iconSizes = {16, 24, 32, 48, 64, 128, 256};
+QImage drawApplicationIcon(int size);
+QImage drawFileIcon(int size);
 
 // The lettering is only drawn with the IPA faces; empty when they are all there.
 QString missingFonts();

@@ -1,4 +1,5 @@
-// atlasgen OUTDIR: draws the atlas bitmap and the application icon into OUTDIR.
+// atlasgen OUTDIR: draws the atlas bitmap and the application icon into OUTDIR, and the desktop's
+// icons into OUTDIR/icons/SIZE/ (application.png, puzzle-file.png).
 
 #include "atlas.h"
 #include "bmp4.h"
@@ -55,7 +56,15 @@ int main(int argc, char **argv)
     }
 
     const QByteArray atlas = atlasgen::encodeBmp4(atlasgen::drawAtlas());
-    const bool ok = writeFile(out.filePath(QStringLiteral("atlas.bmp")), atlas)
-                    && writePng(out.filePath(QStringLiteral("kovra.png")), atlasgen::drawIcon());
+    bool ok = writeFile(out.filePath(QStringLiteral("atlas.bmp")), atlas)
+              && writePng(out.filePath(QStringLiteral("kovra.png")), atlasgen::drawIcon());
+    for (const int size : atlasgen::iconSizes) {
+        const QString folder = QStringLiteral("icons/%1").arg(size);
+        ok = ok && out.mkpath(folder)
+             && writePng(out.filePath(folder + QStringLiteral("/application.png")),
+                         atlasgen::drawApplicationIcon(size))
+             && writePng(out.filePath(folder + QStringLiteral("/puzzle-file.png")),
+                         atlasgen::drawFileIcon(size));
+    }
     return ok ? 0 : 1;
 }
