@@ -24,8 +24,10 @@ public:
     ~CKovraApp() override;
 
     // Creates the document, frame and view, processes the command line and shows the window.
-    // Returns false when the program should end (it then prints why, or the version).
+    // Returns false when the program should end (it then prints why, the help, or carries out an
+    // export); exitStatus() then says how it ended.
     bool InitInstance(const QStringList& arguments);
+    int exitStatus() const { return m_exitStatus; }
 
     bool handlesCommand(int id) const override;
     void onCommand(int id) override;
@@ -42,6 +44,7 @@ private:
     CKovraDoc m_document;
     std::unique_ptr<CMainFrame> m_frame;
     CKovraView* m_view = nullptr;
+    int m_exitStatus = 0;
 };
 
 }  // namespace kovra::ui

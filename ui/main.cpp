@@ -1,3 +1,4 @@
+#include "ui/export.h"
 #include "ui/kovraapp.h"
 #include "ui/version.h"
 
@@ -15,10 +16,14 @@ int main(int argc, char* argv[])
             return 0;
         }
 
+    // An export draws off screen and the help only prints: neither needs a display.
+    if (kovra::ui::windowlessCommandLine(argc, argv))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
     QApplication application(argc, argv);
     kovra::ui::setUpApplication(application);
     kovra::ui::CKovraApp app;
     if (!app.InitInstance(QApplication::arguments()))
-        return 0;
+        return app.exitStatus();
     return QApplication::exec();
 }
