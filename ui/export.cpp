@@ -18,8 +18,8 @@
 #include <QSvgGenerator>
 
 #include <cstdio>
-#include <cstring>
 #include <memory>
+#include <string_view>
 
 #include <unistd.h>
 
@@ -137,12 +137,13 @@ private:
 bool windowlessCommandLine(int argc, char* argv[])
 {
     for (int i = 1; i < argc; ++i) {
-        const char* a = argv[i];
-        if (std::strcmp(a, "--") == 0)
+        const std::string_view argument = argv[i];
+        if (argument == "--")
             return false;
-        if (std::strcmp(a, "--export") == 0 || std::strncmp(a, "--export=", 9) == 0 || std::strcmp(a, "--help") == 0
-            || std::strcmp(a, "--help-all") == 0 || std::strcmp(a, "-h") == 0 || std::strcmp(a, "-?") == 0)
-            return true;
+        const std::string_view name = argument.substr(0, argument.find('='));
+        for (std::string_view option : {"--export", "--page-size", "--scale", "--help", "--help-all", "-h", "-?"})
+            if (name == option)
+                return true;
     }
     return false;
 }

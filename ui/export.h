@@ -28,8 +28,9 @@ enum ExportStatus : int {
     exportCannotWrite = 73,
 };
 
-// Whether the command line asks for an export or the help, which show no window. Looked at before
-// the QApplication exists, so the off-screen platform can be chosen and no display is needed.
+// Whether the command line asks for an export (or names one of its options) or the help, neither
+// of which shows a window. Looked at before the QApplication exists, so the off-screen platform
+// can be chosen and no display is needed.
 bool windowlessCommandLine(int argc, char* argv[]);
 
 // --export, --page-size and --scale, for the program's one command-line parser.
