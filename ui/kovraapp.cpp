@@ -1,6 +1,7 @@
 #include "ui/kovraapp.h"
 
 #include "ui/dialogs.h"
+#include "ui/export.h"
 #include "ui/kovraview.h"
 #include "ui/mainframe.h"
 #include "ui/printing.h"
@@ -53,14 +54,20 @@ bool CKovraApp::InitInstance(const QStringList& arguments)
     parser.setApplicationDescription(QStringLiteral("Kovra"));
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("puzzle file (.blg)"), QStringLiteral("[file]"));
+    parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("puzzle file (.blg); with --export, one or more"),
+                                 QStringLiteral("[file...]"));
+    addExportOptions(parser);
     if (!parser.parse(arguments)) {
         std::fprintf(stderr, "%s\n", qPrintable(parser.errorText()));
-        m_exitStatus = 64;  // usage error, as kovra-cli says it
+        m_exitStatus = exportUsage;
         return false;
     }
     if (parser.isSet(QStringLiteral("help"))) {
         std::printf("%s", qPrintable(parser.helpText()));
+        return false;
+    }
+    if (const std::optional<int> status = runExport(parser)) {
+        m_exitStatus = *status;
         return false;
     }
 

@@ -24,8 +24,8 @@ public:
     ~CKovraApp() override;
 
     // Creates the document, frame and view, processes the command line and shows the window.
-    // Returns false when the program should end (it then prints why, or the help), with
-    // exitStatus().
+    // Returns false when the program should end (it then prints why, the help, or carries out an
+    // export); exitStatus() then says how it ended.
     bool InitInstance(const QStringList& arguments);
     int exitStatus() const { return m_exitStatus; }
 

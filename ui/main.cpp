@@ -1,3 +1,4 @@
+#include "ui/export.h"
 #include "ui/kovraapp.h"
 #include "ui/version.h"
 
@@ -14,6 +15,10 @@ int main(int argc, char* argv[])
             std::printf("kovra %s\n", kovra::ui::version::productVersion);
             return 0;
         }
+
+    // An export draws off screen and the help only prints: neither needs a display.
+    if (kovra::ui::windowlessCommandLine(argc, argv))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
 
     QApplication application(argc, argv);
     kovra::ui::setUpApplication(application);
