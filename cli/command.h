@@ -65,6 +65,17 @@ bool readOrComplain(const std::string& path, Streams& io, ReadResult* result = n
 // The save command's bytes of `puzzle` to `path`, atomically; on failure says why.
 bool writeOrComplain(const std::string& path, Streams& io);
 
+// import's SOURCE: "-" is standard input; an argument that names no existing file and reads as a
+// URL or a game id is the puzzle itself; anything else names a file. At most maxSourceSize bytes
+// are taken. On failure says why on standard error (exit status 66). `name` is what messages call
+// the source.
+inline constexpr std::size_t maxSourceSize = std::size_t{1} << 20;
+struct Source {
+    std::string text;
+    std::string name;
+};
+bool readSource(const std::string& argument, Streams& io, Source& source);
+
 // Flushes standard output and says so when it failed (a full disk, a closed pipe).
 bool outputWritten(Streams& io);
 
