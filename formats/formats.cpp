@@ -5,14 +5,6 @@
 
 namespace kovra::formats {
 
-namespace detail {
-bool looksLikeGameId(std::string_view text, std::size_t pos);
-bool looksLikePzprv3(std::string_view text, std::size_t pos);
-bool looksLikeUrl(std::string_view text, std::size_t pos);
-Encoded encodePzprv3(const Board& board);
-Encoded encodeGameId(const Board& board);
-}  // namespace detail
-
 using namespace detail;
 
 namespace {

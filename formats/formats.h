@@ -76,11 +76,9 @@ struct Encoded {
     std::string refusal;  // not empty: the board cannot be written in this format, and why
 };
 
-// Writes the islands, and for pzprv3 the bridges too. The text, URL and pzprv3 writers take any
-// size; a pzprv3 board must pass bridgeFault, a game id board may have no islands side by side.
+// Writes the islands, and for pzprv3 the bridges too, of a board of any size. Refused: for pzprv3
+// a board that fails bridgeFault, for a game id one with islands side by side.
 Encoded encode(Format format, const Board& board);
-std::string encodeText(const Board& board);
-std::string encodeUrl(const Board& board);
 
 // The first bridge that Kovra's board cannot hold: one that does not run straight from an island
 // to the next island with the same count all the way, one between islands side by side (no cell

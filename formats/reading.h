@@ -9,6 +9,15 @@
 
 namespace kovra::formats::detail {
 
+// Each format's own file: whether a text starting at `pos` is in it, and its writer.
+bool looksLikeGameId(std::string_view text, std::size_t pos);
+bool looksLikePzprv3(std::string_view text, std::size_t pos);
+bool looksLikeUrl(std::string_view text, std::size_t pos);
+std::string encodeText(const Board& board);
+std::string encodeUrl(const Board& board);
+Encoded encodePzprv3(const Board& board);
+Encoded encodeGameId(const Board& board);
+
 // A fault at byte `offset` of `text`, as line and column.
 Fault faultAtLine(std::string_view text, std::size_t offset, std::string message);
 

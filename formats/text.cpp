@@ -109,7 +109,7 @@ Decoded decodeText(std::string_view text)
     return decoded;
 }
 
-std::string encodeText(const Board& board)
+std::string detail::encodeText(const Board& board)
 {
     std::string text;
     for (int y = 1; y <= board.height; ++y) {

@@ -150,7 +150,7 @@ Decoded decodeUrl(std::string_view text)
     return decoded;
 }
 
-std::string encodeUrl(const Board& board)
+std::string detail::encodeUrl(const Board& board)
 {
     std::string text(writtenStart);
     text += std::to_string(board.width) + "/" + std::to_string(board.height) + "/";

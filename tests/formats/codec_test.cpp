@@ -73,7 +73,7 @@ std::string faultText(const formats::Decoded& d)
 TEST(Url, WritesTheWorkedExampleAndRefusesItsSize)
 {
     const std::string url = "https://puzz.link/p?hashi/5/5/4g2i3h23k3g1g3g4g3";
-    EXPECT_EQ(formats::encodeUrl(boardOf(workedExample)), url + "\n");
+    EXPECT_EQ(formats::encode(Format::url, boardOf(workedExample)).text, url + "\n");
     EXPECT_EQ(faultText(formats::decodeUrl(url)), "character 27: 5 columns; a board has 6 to 30 columns");
 }
 
@@ -97,7 +97,7 @@ TEST(Url, ReadsPublishedPuzzlesAndWritesThemBackUnchanged)
         if (!c.picture.empty()) {
             EXPECT_EQ(d.board, boardOf(c.picture)) << pictureOf(d.board);
         }
-        EXPECT_EQ(formats::encodeUrl(d.board), c.url + "\n");
+        EXPECT_EQ(formats::encode(Format::url, d.board).text, c.url + "\n");
     }
 }
 
@@ -105,7 +105,7 @@ TEST(Url, TakesEveryWayOfWritingTheSamePuzzle)
 {
     const Board expected = boardOf(sixBySix);
     const std::string body = "1g5h2n3h1l2g4h2l";
-    ASSERT_EQ(formats::encodeUrl(expected), "https://puzz.link/p?hashi/6/6/" + body + "\n");
+    ASSERT_EQ(formats::encode(Format::url, expected).text, "https://puzz.link/p?hashi/6/6/" + body + "\n");
     for (const std::string& url : {
              "https://puzz.link/p?hashi/6/6/" + body,
              "http://pzv.jp/p.html?hashikake/6/6/" + body,
