@@ -34,7 +34,7 @@ constexpr Option options[] = {{"to", 0, true}};
 }  // namespace
 
 const Command exportCommand{
-    "export", "IN.blg [--to FORMAT]", "the islands of a puzzle file, as a picture, URL, pzprv3 or game id",
+    "export", "IN.blg [--to FORMAT]", "the islands of a puzzle file, in one of import's formats",
     "Usage: kovra-cli export IN.blg [--to text|url|pzprv3|gameid]\n"
     "Prints the islands of IN in one of the formats import reads (see 'kovra-cli import --help'),\n"
     "the text picture unless --to names another. Done marks are not kept; pzprv3 keeps the\n"

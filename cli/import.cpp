@@ -50,7 +50,7 @@ constexpr Option options[] = {outputOption, {"from", 0, true}};
 
 const Command importCommand{
     "import", "SOURCE [-o OUT.blg] [--from FORMAT]",
-    "a puzzle as a picture, URL, pzprv3 file or game id, to a puzzle file",
+    "a picture, URL, pzprv3 file or game id, to a puzzle file",
     "Usage: kovra-cli import SOURCE [-o OUT.blg] [--from text|url|pzprv3|gameid]\n"
     "Reads a puzzle and writes the puzzle file the window saves after its islands were placed\n"
     "and \"解答モードへ\" was pressed (solve mode, no moves). SOURCE is a file, - for standard\n"
