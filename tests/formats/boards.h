@@ -6,6 +6,8 @@
 
 #include "formats/formats.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
