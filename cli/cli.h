@@ -8,12 +8,17 @@
 // Each file is handled as if the program had just started and shown its window, so one file of
 // a batch never sees what another left in the grid beyond its own board.
 //
+// import and export also speak the community's formats through formats/ (a URL, a pzprv3 file,
+// a game id); boardOfPuzzle and setImportedBoard carry a board between them and `puzzle`.
+//
 // Board pictures, one line a row, top row first:
 //   1..8  island (a done island shows its number too)   .  empty
 //   -  =  one, two horizontal bridges                    |  "  one, two vertical bridges
 //   ?     a code no board holds (only from a damaged file)
 // A puzzle typed for import uses 1..8 and . (or 0) only.
 #pragma once
+
+#include "formats/formats.h"
 
 #include <cstdint>
 #include <iosfwd>
@@ -30,8 +35,8 @@ enum ExitStatus : int {
     exitUnsolved = 2,       // solve: "このプログラムでは解けません"
     exitUnreadable = 3,     // the file could not be read (message 3)
     exitUsage = 64,
-    exitBadInput = 65,      // import: the typed puzzle is not a board
-    exitNoInput = 66,       // import: the typed puzzle could not be read at all
+    exitBadInput = 65,      // import: not a board Kovra can hold; export: not writable in the format
+    exitNoInput = 66,       // import: the source could not be read at all
     exitCannotWrite = 73,   // an output file could not be written
 };
 
@@ -111,14 +116,24 @@ struct ImportError {
     std::string message;
 };
 
-// Reads a typed puzzle: all rows the same length, 6..30 columns, 6..40 rows, '1'..'8' an island,
-// '.' or '0' empty. CR-LF and a missing last line end are taken; empty lines at the end are not
-// rows. Stops at the first fault. On success `rows` holds one island code (0..8) a cell.
+// Reads a typed puzzle (the whole stream, then formats::decodeText): all rows the same length,
+// 6..30 columns, 6..40 rows, '1'..'8' an island, '.' or '0' empty. CR-LF and a missing last line
+// end are taken; empty lines at the end are not rows. Names the first fault. On success `rows`
+// holds one island code (0..8) a cell.
 ImportError parsePicture(std::istream& text, std::vector<std::vector<std::uint8_t>>& rows);
 
 // Sets `puzzle` to what the window saves after these islands were placed in create mode, the
 // palette left at 1, "解答モードへ" pressed and the window painted.
 void setImportedPuzzle(const std::vector<std::vector<std::uint8_t>>& rows);
+
+// setImportedPuzzle with the board's islands, then its bridges laid as runs, as a pzprv3 answer
+// brings them: mode 2 when any bridge was laid (mode 1 otherwise), the history empty, no island
+// done. The board's bridges must pass formats::bridgeFault.
+void setImportedBoard(const formats::Board& board);
+
+// The islands of `puzzle` (done or not) and its bridges, one segment at a time: a segment next to
+// a bridge cell of its direction carries that cell's count. Other codes are water.
+formats::Board boardOfPuzzle();
 
 // --- Checking a solution ----------------------------------------------------------------------
 

@@ -77,6 +77,15 @@ inline constexpr std::size_t maxTextInputSize = 1024 * 1024;
 bool readTextOrComplain(const std::string& path, Streams& io, std::string& text,
                         std::size_t maxBytes = maxTextInputSize);
 
+// import's SOURCE: "-" is standard input; an argument that names no existing file and reads as a
+// URL or a game id is the puzzle itself; anything else names a file, read as readTextOrComplain
+// reads it. `name` is what messages call the source.
+struct Source {
+    std::string text;
+    std::string name;
+};
+bool readSource(const std::string& argument, Streams& io, Source& source);
+
 // Flushes standard output and says so, with the reason, when it failed (a full disk, a closed
 // pipe). run() calls it after every command.
 bool outputWritten(Streams& io);

@@ -1,5 +1,7 @@
-// export: the islands of a puzzle file as a picture.
+// export: the islands of a puzzle file, in any of import's formats.
 #include "cli/command.h"
+
+#include "formats/formats.h"
 
 #include <ostream>
 
@@ -9,19 +11,40 @@ namespace {
 
 int runExport(const Arguments& args, Streams& io)
 {
+    formats::Format to = formats::Format::text;
+    if (const std::optional<std::string> name = args.value("to")) {
+        const std::optional<formats::Format> named = formats::formatNamed(*name);
+        if (!named)
+            return usageError(io, "--to takes text, url, pzprv3 or gameid, not '" + *name + "'", "export");
+        to = *named;
+    }
     if (!readOrComplain(args.inputs[0], io))
         return exitUnreadable;
-    io.out << islandPicture() << "\n";
-    return exitSolved;
+    const formats::Encoded encoded = formats::encode(to, boardOfPuzzle());
+    if (!encoded.refusal.empty()) {
+        io.err << "kovra-cli: " << args.inputs[0] << ": " << encoded.refusal << "; nothing written\n";
+        return exitBadInput;
+    }
+    io.out << encoded.text;
+    return outputWritten(io) ? exitSolved : exitCannotWrite;
 }
+
+constexpr Option options[] = {{"to", 0, true}};
 
 }  // namespace
 
 const Command exportCommand{
-    "export", "IN.blg", "the islands of a puzzle file, as a picture",
-    "Usage: kovra-cli export IN.blg\n"
-    "Prints the islands of IN, without bridges or done marks, in the format import reads.\n"
-    "Exit status 0, or 3 when IN could not be read.\n",
-    {}, 1, 1, runExport};
+    "export", "IN.blg [--to FORMAT]", "the islands of a puzzle file, in one of import's formats",
+    "Usage: kovra-cli export IN.blg [--to text|url|pzprv3|gameid]\n"
+    "Prints the islands of IN in one of the formats import reads (as import's help describes),\n"
+    "the text picture unless --to names another. Done marks are not kept; pzprv3 keeps the\n"
+    "bridges too. A game id cannot hold islands side by side: the desktop collection refuses them.\n"
+    "\n"
+    "      --to FORMAT  text, url, pzprv3 or gameid\n"
+    "\n"
+    "Exit status 0; 3 when IN could not be read; 65 when the board cannot be written in that\n"
+    "format (the reason is named and nothing is printed); 73 when standard output could not be\n"
+    "written.\n",
+    options, 1, 1, runExport};
 
 }  // namespace kovra::cli

@@ -1,6 +1,7 @@
-// import: a puzzle typed as a picture, to a puzzle file.
+// import: a puzzle typed as a picture, a URL, a pzprv3 file or a game id, to a puzzle file.
 #include "cli/command.h"
 
+#include "formats/formats.h"
 #include "puzzlefile/puzzlefile.h"
 
 #include <ostream>
@@ -18,21 +19,25 @@ int runImport(const Arguments& args, Streams& io)
                   "redirect the output\n";
         return exitUsage;
     }
-    const std::string& input = args.inputs[0];
-    const std::string name = input == "-" ? "standard input" : input;
-    std::string text;
-    if (!readTextOrComplain(input, io, text))
+    std::optional<formats::Format> from;
+    if (const std::optional<std::string> name = args.value("from")) {
+        from = formats::formatNamed(*name);
+        if (!from)
+            return usageError(io, "--from takes text, url, pzprv3 or gameid, not '" + *name + "'", "import");
+    }
+
+    Source source;
+    if (!readSource(args.inputs[0], io, source))
         return exitNoInput;
-    std::istringstream stream(text);
-    std::vector<std::vector<std::uint8_t>> rows;
-    const ImportError error = parsePicture(stream, rows);
-    if (error.line != 0) {
-        io.err << "kovra-cli: " << name << ": line " << error.line << ", column " << error.column
-               << ": " << error.message << "\n";
+    const formats::Decoded decoded =
+        formats::decode(from.value_or(formats::detect(source.text)), source.text);
+    if (decoded.fault) {
+        io.err << "kovra-cli: " << source.name << ": " << formats::placeOf(decoded.fault) << ": "
+               << decoded.fault.message << "\n";
         return exitBadInput;
     }
 
-    setImportedPuzzle(rows);
+    setImportedBoard(decoded.board);
     if (output)
         return writeOrComplain(*output, io) ? exitSolved : exitCannotWrite;
     const PuzzleBytes bytes = encodePuzzleFile();
@@ -40,22 +45,34 @@ int runImport(const Arguments& args, Streams& io)
     return exitSolved;
 }
 
-constexpr Option options[] = {outputOption};
+constexpr Option options[] = {outputOption, {"from", 0, true}};
 
 }  // namespace
 
 const Command importCommand{
-    "import", "TEXT [-o OUT.blg]", "a puzzle typed as a picture, to a puzzle file",
-    "Usage: kovra-cli import TEXT [-o OUT.blg]\n"
-    "Reads a puzzle typed as a picture from the file TEXT, or from standard input for -:\n"
-    "one board row a line, 1-8 an island, . or 0 an empty cell; all rows the same length,\n"
-    "6 to 30 columns, 6 to 40 rows. Writes the puzzle file the window saves after the\n"
-    "islands were placed and \"解答モードへ\" was pressed (solve mode, no moves).\n"
+    "import", "SOURCE [-o OUT.blg] [--from FORMAT]",
+    "a picture, URL, pzprv3 file or game id, to a puzzle file",
+    "Usage: kovra-cli import SOURCE [-o OUT.blg] [--from text|url|pzprv3|gameid]\n"
+    "Reads a puzzle and writes the puzzle file the window saves after its islands were placed\n"
+    "and \"解答モードへ\" was pressed (solve mode, no moves). SOURCE is a file, - for standard\n"
+    "input, or the URL or game id itself: an argument that names no existing file and reads as\n"
+    "a URL or a game id is the puzzle; anything else names a file. At most 1 MiB is read.\n"
+    "\n"
+    "The format is recognised from the text, unless --from names it:\n"
+    "  text    one board row a line, 1-8 an island, . or 0 an empty cell; all rows the same\n"
+    "          length, 6 to 30 columns, 6 to 40 rows\n"
+    "  url     https://puzz.link/p?hashi/COLS/ROWS/BODY (hashikake and bridges too, any host)\n"
+    "  pzprv3  the web editor's file; the bridges of its answer are laid, and then the file is\n"
+    "          in solve mode with moves, with nothing to step back to\n"
+    "  gameid  WxHm2:DESC of the desktop puzzle collection's Bridges, or a save file of it\n"
     "\n"
     "  -o, --output OUT.blg  the file to write; without it the file goes to standard output\n"
+    "      --from FORMAT     read SOURCE in this format\n"
     "\n"
-    "Exit status 0, 65 when TEXT is not a board (the line and column are named and nothing\n"
-    "is written), 66 when TEXT cannot be read, 73 when OUT could not be written.\n",
+    "Exit status 0; 65 when SOURCE is not a board Kovra can hold (the place and the reason are\n"
+    "named and nothing is written): an island without a number or outside 1..8, a size outside\n"
+    "6..30 x 6..40, a bridge that does not run straight between two islands, a game id without\n"
+    "m2; 66 when SOURCE cannot be read; 73 when OUT could not be written.\n",
     options, 1, 1, runImport};
 
 }  // namespace kovra::cli

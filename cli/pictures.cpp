@@ -4,13 +4,16 @@
 #include "board/board.h"
 
 #include <array>
-#include <cstdio>
 #include <istream>
+#include <iterator>
 #include <utility>
 
 namespace kovra::cli {
 
 namespace {
+
+bool isHorizontal(int code) { return code == cellHorizontal1 || code == cellHorizontal2; }
+bool isVertical(int code) { return code == cellVertical1 || code == cellVertical2; }
 
 char pictureChar(int code)
 {
@@ -42,19 +45,6 @@ std::string picture(CharOf charOf)
     return text;
 }
 
-std::string describeByte(int c)
-{
-    if (c > ' ' && c < 0x7f)
-        return std::string("character '") + static_cast<char>(c) + "'";
-    if (c == ' ')
-        return "space";
-    if (c == '\t')
-        return "tab";
-    char hex[8];
-    std::snprintf(hex, sizeof hex, "0x%02X", c);
-    return std::string("byte ") + hex;
-}
-
 }  // namespace
 
 std::string boardPicture() { return picture(pictureChar); }
@@ -69,85 +59,40 @@ std::string islandPicture()
 ImportError parsePicture(std::istream& text, std::vector<std::vector<std::uint8_t>>& rows)
 {
     rows.clear();
-    std::vector<std::uint8_t> row;
-    std::size_t width = 0;
-    int line = 1;
-    int firstEmptyLine = 0;  // empty lines only count as a fault when a row follows them
-    int lastRowLine = 0;
-    const auto fault = [&](int column, std::string message) {
-        rows.clear();
-        return ImportError{line, column, std::move(message)};
-    };
-    const std::string widthRange = "a board has " + std::to_string(minBoardWidth) + " to " +
-                                   std::to_string(maxBoardWidth) + " columns";
-
-    for (;;) {
-        const int c = text.get();
-        const bool lineEnd = c == '\n' || c == std::char_traits<char>::eof() ||
-                             (c == '\r' && text.peek() == '\n');
-        if (!lineEnd) {
-            const int column = static_cast<int>(row.size()) + 1;
-            if (row.empty()) {
-                if (firstEmptyLine != 0) {
-                    line = firstEmptyLine;
-                    return fault(1, "empty line inside the board: every row needs its cells");
-                }
-                if (static_cast<int>(rows.size()) == maxBoardHeight)
-                    return fault(1, "more than " + std::to_string(maxBoardHeight) +
-                                        " rows; a board has " + std::to_string(minBoardHeight) +
-                                        " to " + std::to_string(maxBoardHeight) + " rows");
-            }
-            std::uint8_t code;
-            if (c >= '1' && c <= '8')
-                code = static_cast<std::uint8_t>(c - '0');
-            else if (c == '.' || c == '0')
-                code = cellEmpty;
-            else
-                return fault(column, "unexpected " + describeByte(c) +
-                                         "; use 1 to 8 for an island, . or 0 for an empty cell");
-            if (rows.empty() && column > maxBoardWidth)
-                return fault(column, "the first row is longer than " +
-                                         std::to_string(maxBoardWidth) + " columns; " + widthRange);
-            if (!rows.empty() && static_cast<std::size_t>(column) > width)
-                return fault(column, "this row is longer than the first row (" +
-                                         std::to_string(width) + " columns)");
-            row.push_back(code);
-            continue;
-        }
-
-        if (c == '\r')
-            text.get();
-        if (!row.empty()) {
-            const int column = static_cast<int>(row.size()) + 1;
-            if (rows.empty() && row.size() < static_cast<std::size_t>(minBoardWidth))
-                return fault(column, "the first row has " + std::to_string(row.size()) +
-                                         " columns; " + widthRange);
-            if (!rows.empty() && row.size() < width)
-                return fault(column, "this row has " + std::to_string(row.size()) +
-                                         " columns, the first row has " + std::to_string(width));
-            width = row.size();
-            rows.push_back(std::move(row));
-            row.clear();
-            lastRowLine = line;
-        } else if (firstEmptyLine == 0 && c != std::char_traits<char>::eof()) {
-            firstEmptyLine = line;
-        }
-        if (c == std::char_traits<char>::eof())
-            break;
-        ++line;
-    }
-
-    if (rows.empty()) {
-        line = 1;
-        return fault(1, "no rows: type the board one row a line, 1 to 8 an island, . empty");
-    }
-    if (static_cast<int>(rows.size()) < minBoardHeight) {
-        line = lastRowLine + 1;
-        return fault(1, "only " + std::to_string(rows.size()) + " rows; a board has " +
-                            std::to_string(minBoardHeight) + " to " +
-                            std::to_string(maxBoardHeight) + " rows");
+    const std::string all{std::istreambuf_iterator<char>(text), std::istreambuf_iterator<char>()};
+    const formats::Decoded decoded = formats::decodeText(all);
+    if (decoded.fault)
+        return {decoded.fault.line, decoded.fault.column, decoded.fault.message};
+    const formats::Board& board = decoded.board;
+    for (int y = 1; y <= board.height; ++y) {
+        rows.emplace_back();
+        for (int x = 1; x <= board.width; ++x)
+            rows.back().push_back(board.islands[board.at(x, y)]);
     }
     return {};
+}
+
+formats::Board boardOfPuzzle()
+{
+    const int w = puzzle.boardWidth, h = puzzle.boardHeight;
+    formats::Board board = formats::Board::empty(w, h);
+    const auto bridges = [](int code) { return static_cast<std::uint8_t>(code % 10); };
+    for (int y = 1; y <= h; ++y)
+        for (int x = 1; x <= w; ++x) {
+            const int code = puzzle.grid[x][y];
+            const std::size_t i = board.at(x, y);
+            if (isAnyIsland(code))
+                board.islands[i] = static_cast<std::uint8_t>(code % cellDoneOffset);
+            if (x < w) {
+                const int next = puzzle.grid[x + 1][y];
+                board.right[i] = isHorizontal(code) ? bridges(code) : isHorizontal(next) ? bridges(next) : 0;
+            }
+            if (y < h) {
+                const int next = puzzle.grid[x][y + 1];
+                board.below[i] = isVertical(code) ? bridges(code) : isVertical(next) ? bridges(next) : 0;
+            }
+        }
+    return board;
 }
 
 // --- The solution check -------------------------------------------------------------------------
@@ -161,8 +106,6 @@ struct Step {
 constexpr Step up{0, -1, "above"}, down{0, 1, "below"}, left{-1, 0, "on the left"},
     right{1, 0, "on the right"};
 
-bool isHorizontal(int code) { return code == cellHorizontal1 || code == cellHorizontal2; }
-bool isVertical(int code) { return code == cellVertical1 || code == cellVertical2; }
 bool isBridge(int code) { return isHorizontal(code) || isVertical(code); }
 
 // Off the board is outside, whatever a damaged file left in the ring.

@@ -26,9 +26,9 @@ constexpr std::string_view toolOutro =
     "- = one, two horizontal bridges, | \" one, two vertical bridges.\n"
     "\n"
     "Exit status: 0 success, 1 inconsistent or not a solution, 2 beyond the solver,\n"
-    "3 a puzzle file could not be read, 64 usage error, 65 bad typed puzzle,\n"
-    "66 the typed puzzle could not be read, 73 an output file or standard output could\n"
-    "not be written.\n"
+    "3 a puzzle file could not be read, 64 usage error, 65 a puzzle Kovra cannot hold\n"
+    "(or, for export, cannot write in that format), 66 the puzzle to import could not be\n"
+    "read, 73 an output file or standard output could not be written.\n"
     "\n"
     "'kovra-cli COMMAND --help' describes one command.\n";
 

@@ -94,6 +94,33 @@ void setImportedPuzzle(const std::vector<std::vector<std::uint8_t>>& rows)
     paintAsIfShown();
 }
 
+void setImportedBoard(const formats::Board& board)
+{
+    std::vector<std::vector<std::uint8_t>> rows(static_cast<std::size_t>(board.height));
+    for (int y = 1; y <= board.height; ++y)
+        for (int x = 1; x <= board.width; ++x)
+            rows[static_cast<std::size_t>(y - 1)].push_back(board.islands[board.at(x, y)]);
+    setImportedPuzzle(rows);
+
+    // The runs are whole, so a water cell carries a run exactly when the segment before it does.
+    bool laid = false;
+    for (int y = 1; y <= board.height; ++y)
+        for (int x = 1; x <= board.width; ++x) {
+            if (board.islands[board.at(x, y)] != 0)
+                continue;
+            if (const int n = x > 1 ? board.right[board.at(x - 1, y)] : 0; n != 0) {
+                puzzle.grid[x][y] = static_cast<std::uint8_t>(cellHorizontal1 - 1 + n);
+                laid = true;
+            }
+            if (const int n = y > 1 ? board.below[board.at(x, y - 1)] : 0; n != 0) {
+                puzzle.grid[x][y] = static_cast<std::uint8_t>(cellVertical1 - 1 + n);
+                laid = true;
+            }
+        }
+    if (laid)
+        puzzle.mode = modeSolveMoved;
+}
+
 void solveAsWindow()
 {
     puzzle.mode = modeSolveFresh;  // the auto-solve button is pressed as in mode 1

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: the full build's tests
 # (the window's end-to-end cases start their own Xvfb), the platform-free library under
-# AddressSanitizer and UndefinedBehaviorSanitizer, and a bounded fuzzing run of the file reader.
+# AddressSanitizer and UndefinedBehaviorSanitizer, and a bounded fuzzing run of each reader of
+# outside text (the puzzle file, the community formats).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh

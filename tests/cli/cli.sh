@@ -100,6 +100,32 @@ faults)
     [ -L link.blg ] || fail "the link was replaced"
     expect 0 "$cli" check solvable.blg    # the file it names holds the solution now
     ;;
+formats)
+    # the community's formats: the puzzle itself as the argument, files, pipes, refusals
+    expect 0 "$cli" import 'https://puzz.link/p?hashi/6/6/1g5h2n3h1l2g4h2l' -o url.blg
+    cmp -s url.blg solvable.blg || fail "a URL argument"
+    expect 0 "$cli" import 6x6m2:1a5b2h3b1f2a4b2f -o id.blg
+    cmp -s id.blg solvable.blg || fail "a game id argument"
+    for to in text url pzprv3 gameid; do
+        expect 0 "$cli" export solvable.blg --to "$to"
+        mv out "solvable.$to"
+        expect 0 "$cli" import "solvable.$to" -o back.blg
+        cmp -s back.blg solvable.blg || fail "export --to $to, then import"
+        "$cli" import - <"solvable.$to" >piped.blg || fail "import $to from a pipe"
+        cmp -s piped.blg solvable.blg || fail "import $to from a pipe"
+    done
+    # the solver's bridges go through a pzprv3 file and come back laid, in mode 2
+    expect 0 "$cli" solve solvable.blg -o solved.blg
+    expect 0 "$cli" export solved.blg --to pzprv3
+    mv out solved.pzprv3
+    expect 0 "$cli" import - -o laid.blg <solved.pzprv3
+    expect 0 "$cli" check laid.blg
+    [ "$(head -c 2 laid.blg | od -An -tu1 | tr -s ' ')" = " 2 2" ] || fail "mode 2, initState 2"
+    # what Kovra's board cannot hold: the place named, nothing written
+    expect 65 "$cli" import 7x7m3:3e2g6a3c2i1b3h4d4a -o bad.blg
+    grep -q '^kovra-cli: the argument: character 4: m3' err || fail "m3: $(cat err)"
+    [ ! -e bad.blg ] || fail "a refused import wrote a file"
+    ;;
 *)
     fail "no such case"
     ;;

@@ -1,0 +1,25 @@
+// Where import's text comes from: a file, standard input, or the argument itself.
+#include "cli/command.h"
+
+#include "formats/formats.h"
+
+#include <sys/stat.h>
+
+namespace kovra::cli {
+
+bool readSource(const std::string& argument, Streams& io, Source& source)
+{
+    // A file of that name wins; only an argument that names nothing is read as the puzzle itself.
+    struct stat status {};
+    const formats::Format looks = formats::detect(argument);
+    if (argument != "-" && ::lstat(argument.c_str(), &status) != 0 &&
+        (looks == formats::Format::url || looks == formats::Format::gameid)) {
+        source.name = "the argument";
+        source.text = argument;
+        return true;
+    }
+    source.name = argument == "-" ? "standard input" : argument;
+    return readTextOrComplain(argument, io, source.text, maxTextInputSize);
+}
+
+}  // namespace kovra::cli

@@ -1,0 +1,118 @@
+// Places, numbers and the refusals every format shares.
+#include "formats/reading.h"
+
+#include "board/board.h"
+
+#include <cstdio>
+
+namespace kovra::formats::detail {
+
+namespace {
+
+constexpr long largestShown = 999999;
+
+std::string numberText(long n)
+{
+    return n > largestShown ? "more than " + std::to_string(largestShown) : std::to_string(n);
+}
+
+}  // namespace
+
+Fault faultAtLine(std::string_view text, std::size_t offset, std::string message)
+{
+    int line = 1;
+    std::size_t lineStart = 0;
+    for (std::size_t i = 0; i < offset && i < text.size(); ++i)
+        if (text[i] == '\n') {
+            ++line;
+            lineStart = i + 1;
+        }
+    return {line, static_cast<int>(offset - lineStart) + 1, std::move(message)};
+}
+
+Fault faultAtCharacter(std::size_t offset, std::string message)
+{
+    return {0, static_cast<int>(offset) + 1, std::move(message)};
+}
+
+Fault faultAt(Places places, std::string_view text, std::size_t offset, std::string message)
+{
+    return places == Places::lines ? faultAtLine(text, offset, std::move(message))
+                                   : faultAtCharacter(offset, std::move(message));
+}
+
+std::size_t skipLeadingSpace(std::string_view text)
+{
+    std::size_t pos = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    while (pos < text.size() && isSpace(text[pos]))
+        ++pos;
+    return pos;
+}
+
+std::size_t trimmedEnd(std::string_view text, std::size_t from)
+{
+    std::size_t end = text.size();
+    while (end > from && isSpace(text[end - 1]))
+        --end;
+    return end;
+}
+
+long readNumber(std::string_view text, std::size_t& pos, long cap)
+{
+    if (pos >= text.size() || !isDigit(text[pos]))
+        return -1;
+    long value = 0;
+    while (pos < text.size() && isDigit(text[pos])) {
+        if (value <= cap)
+            value = value * 10 + (text[pos] - '0');
+        ++pos;
+    }
+    return value > cap ? cap + 1 : value;
+}
+
+std::string widthRefusal(long columns)
+{
+    if (columns >= minBoardWidth && columns <= maxBoardWidth)
+        return {};
+    return numberText(columns) + " columns; a board has " + std::to_string(minBoardWidth) + " to " +
+           std::to_string(maxBoardWidth) + " columns";
+}
+
+std::string heightRefusal(long rows)
+{
+    if (rows >= minBoardHeight && rows <= maxBoardHeight)
+        return {};
+    return numberText(rows) + " rows; a board has " + std::to_string(minBoardHeight) + " to " +
+           std::to_string(maxBoardHeight) + " rows";
+}
+
+std::string numberRefusal(long number, int x, int y)
+{
+    if (number >= cellIslandFirst && number <= cellIslandLast)
+        return {};
+    return "island " + numberText(number) + " at " + cellName(x, y) + "; an island needs " +
+           std::to_string(cellIslandFirst) + " to " + std::to_string(cellIslandLast) + " bridges";
+}
+
+std::string unknownIslandRefusal(int x, int y)
+{
+    return "island without a number at " + cellName(x, y) + "; every island needs its number, " +
+           std::to_string(cellIslandFirst) + " to " + std::to_string(cellIslandLast);
+}
+
+std::string describeByte(int c)
+{
+    if (c > ' ' && c < 0x7f)
+        return std::string("character '") + static_cast<char>(c) + "'";
+    if (c == ' ')
+        return "space";
+    if (c == '\t')
+        return "tab";
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "0x%02X", c);
+    return std::string("byte ") + hex;
+}
+
+std::string cellName(int x, int y) { return "(" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
+
+}  // namespace kovra::formats::detail

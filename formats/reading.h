@@ -1,0 +1,57 @@
+// What the decoders share: places in the text, numbers, and the reasons Kovra's board gives for
+// refusing a size or an island. Private to formats/.
+#pragma once
+
+#include "formats/formats.h"
+
+#include <string>
+#include <string_view>
+
+namespace kovra::formats::detail {
+
+// Each format's own file: whether a text starting at `pos` is in it, and its writer.
+bool looksLikeGameId(std::string_view text, std::size_t pos);
+bool looksLikePzprv3(std::string_view text, std::size_t pos);
+bool looksLikeUrl(std::string_view text, std::size_t pos);
+std::string encodeText(const Board& board);
+std::string encodeUrl(const Board& board);
+Encoded encodePzprv3(const Board& board);
+Encoded encodeGameId(const Board& board);
+
+// A fault at byte `offset` of `text`, as line and column.
+Fault faultAtLine(std::string_view text, std::size_t offset, std::string message);
+
+// A fault at byte `offset` of a one-line text, as its character position.
+Fault faultAtCharacter(std::size_t offset, std::string message);
+
+// How a place is named: by line and column, or by character position.
+enum class Places { lines, characters };
+Fault faultAt(Places places, std::string_view text, std::size_t offset, std::string message);
+
+inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
+inline bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+inline bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// Where the text starts once a UTF-8 byte order mark and white space are passed.
+std::size_t skipLeadingSpace(std::string_view text);
+
+// Where the text ends without its trailing white space.
+std::size_t trimmedEnd(std::string_view text, std::size_t from);
+
+// Decimal digits at `pos`, advancing past them. No digits: -1. Values above `cap` read as cap + 1,
+// so a long run of digits never overflows.
+long readNumber(std::string_view text, std::size_t& pos, long cap = 999999);
+
+// Why a size or a cell does not fit Kovra's board; empty when it fits.
+std::string widthRefusal(long columns);
+std::string heightRefusal(long rows);
+std::string numberRefusal(long number, int x, int y);  // an island needing `number` bridges
+std::string unknownIslandRefusal(int x, int y);        // an island whose number is not given
+
+// "character 'q'", "space", "tab" or "byte 0xEF" for a byte value 0..255.
+std::string describeByte(int c);
+
+// "(x, y)"
+std::string cellName(int x, int y);
+
+}  // namespace kovra::formats::detail
