@@ -9,5 +9,6 @@
 int main(int argc, char** argv)
 {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    return kovra::cli::run(args, {std::cin, std::cout, std::cerr, ::isatty(STDOUT_FILENO) == 1});
+    return kovra::cli::run(args, {std::cin, std::cout, std::cerr, ::isatty(STDOUT_FILENO) == 1,
+                                  ::isatty(STDERR_FILENO) == 1});
 }

@@ -10,8 +10,6 @@
 
 namespace kovra::cli {
 
-namespace {
-
 char pictureChar(int code)
 {
     switch (code) {
@@ -28,6 +26,8 @@ char pictureChar(int code)
         return static_cast<char>('0' + code - cellDoneOffset);
     return '?';
 }
+
+namespace {
 
 template <typename CharOf>
 std::string picture(CharOf charOf)
