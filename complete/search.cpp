@@ -3,6 +3,12 @@
 // The state is one interval lo..hi of bridge counts per pair, with the sums of both bounds at
 // every island. Every narrowing is recorded on a trail, so backtracking undoes exactly what a
 // branch did; nothing is copied per node and memory stays linear in the number of pairs.
+//
+// Propagation, cheapest first, each to a fixpoint before the next: the island bounds; an even
+// number of missing bridges in every group of islands linked by open pairs; a flow that fits every
+// missing bridge into the open pairs; connectivity (closed groups, bridges that would close one,
+// islands cut off, pairs whose loss would cut the board). Branching follows the failures: the
+// island with the least room to spare for how often it took part in a contradiction.
 #include "complete/complete.h"
 
 #include <algorithm>
@@ -12,15 +18,33 @@ namespace kovra::complete {
 
 namespace {
 
+// How much probing a run does (see Searcher::probe): none, once at the root, or at every node.
+enum class Probing { none, root, everyNode };
+
+// The runs a search makes, each with the nodes it may spend before the next starts over (0: no
+// budget). Nearly every board is decided by the first; probing costs a propagation per open pair
+// and side, and pays only on the few boards that need many nodes without it.
+struct Run {
+    Probing probing;
+    std::uint64_t nodes;
+};
+constexpr Run runs[] = {{Probing::none, 1000}, {Probing::root, 5000}, {Probing::everyNode, 0}};
+
 class Searcher {
 public:
-    Searcher(const Problem& problem, const SearchLimits& limits);
-    SearchResult run();
+    // nodeBudget 0: no budget of its own. `weights` carries over what an earlier run learnt.
+    Searcher(const Problem& problem, const SearchLimits& limits, std::uint64_t nodeBudget);
+    SearchResult run(Probing probing);
+    const std::vector<double>& weights() const { return weight_; }
+    void setWeights(const std::vector<double>& weights) { weight_ = weights; }
 
 private:
     struct Change {
         int pair;
         std::uint8_t lo, hi;
+    };
+    struct Arc {
+        int to, cap, rev;
     };
 
     bool setLo(int e, int v);
@@ -28,8 +52,13 @@ private:
     void undoTo(std::size_t mark);
     void clearQueue();
     bool islandsToFixpoint();
+    bool evenGroups();
+    bool flowFits();
+    bool flowLevels(int s, int t);
+    int flowPush(int u, int t, int f);
     int connectivity();  // -1 contradiction, 0 nothing new, 1 narrowed something
     bool propagate();
+    bool probe();
     int choosePair() const;
     bool outOfTime();
 
@@ -41,6 +70,7 @@ private:
     }
 
     const SearchLimits& limits_;
+    std::uint64_t nodeBudget_;
     int n_ = 0, m_ = 0;
     std::vector<int> need_, pairA_, pairB_;
     std::vector<int> adjStart_, adjPair_;      // pairs at each island
@@ -52,16 +82,20 @@ private:
 
     std::vector<int> queue_;
     std::vector<char> queued_;
+    std::vector<double> weight_;  // contradictions each island took part in, from 1
 
-    // Scratch of the connectivity step.
+    // Scratch of the connectivity step and the group walks.
     std::vector<int> parent_, groupMiss_, groupSize_;
     std::vector<int> order_, low_, stackIsland_, stackNext_, stackPair_, cutPairs_;
+    // Scratch of the flow.
+    std::vector<std::vector<Arc>> net_;
+    std::vector<int> flowLevel_, flowNext_, flowQueue_;
 
     SearchResult result_;
 };
 
-Searcher::Searcher(const Problem& problem, const SearchLimits& limits)
-    : limits_(limits), n_(static_cast<int>(problem.need.size())),
+Searcher::Searcher(const Problem& problem, const SearchLimits& limits, std::uint64_t nodeBudget)
+    : limits_(limits), nodeBudget_(nodeBudget), n_(static_cast<int>(problem.need.size())),
       m_(static_cast<int>(problem.pairs.size())), need_(problem.need)
 {
     pairA_.resize(m_);
@@ -123,6 +157,7 @@ Searcher::Searcher(const Problem& problem, const SearchLimits& limits)
         sumHi_[pairB_[e]] += hi_[e];
     }
     queued_.assign(n_, 0);
+    weight_.assign(n_, 1.0);
     parent_.resize(n_);
     groupMiss_.resize(n_);
     groupSize_.resize(n_);
@@ -204,16 +239,20 @@ bool Searcher::islandsToFixpoint()
         queue_.pop_back();
         queued_[i] = 0;
         const int need = need_[i];
-        if (sumLo_[i] > need || sumHi_[i] < need)
+        if (sumLo_[i] > need || sumHi_[i] < need) {
+            ++weight_[i];
             return false;
+        }
         if (sumLo_[i] == sumHi_[i])
             continue;
         for (int k = adjStart_[i]; k < adjStart_[i + 1]; ++k) {
             const int e = adjPair_[k];
             if (lo_[e] == hi_[e])
                 continue;
-            if (!setLo(e, need - (sumHi_[i] - hi_[e])) || !setHi(e, need - (sumLo_[i] - lo_[e])))
+            if (!setLo(e, need - (sumHi_[i] - hi_[e])) || !setHi(e, need - (sumLo_[i] - lo_[e]))) {
+                ++weight_[i];
                 return false;
+            }
         }
     }
     return true;
@@ -248,8 +287,12 @@ int Searcher::connectivity()
         return 0;
     // A group with nothing missing can take no more bridges: closed, and smaller than the board.
     for (int i = 0; i < n_; ++i)
-        if (parent_[i] == i && groupMiss_[i] == 0)
+        if (parent_[i] == i && groupMiss_[i] == 0) {
+            for (int j = 0; j < n_; ++j)
+                if (find(j) == i)
+                    ++weight_[j];
             return -1;
+        }
     // Joining g groups takes g - 1 more pairs, each at least one bridge, each bridge two missing.
     if (totalMiss < 2 * (groups - 1))
         return -1;
@@ -309,8 +352,12 @@ int Searcher::connectivity()
         if (low_[u] > order_[p] && lo_[e] == 0)
             cutPairs_.push_back(e);
     }
-    if (time < n_)
+    if (time < n_) {
+        for (int j = 0; j < n_; ++j)
+            if (order_[j] < 0)
+                ++weight_[j];
         return -1;
+    }
     // Crossings that these bridges rule out only remove further pairs, which can only make the
     // other cut pairs more necessary, so all of them hold together.
     for (int e : cutPairs_)
@@ -319,10 +366,118 @@ int Searcher::connectivity()
     return trail_.size() != before ? 1 : 0;
 }
 
+// The bridges still to come join two islands of one group linked by open pairs: every such group
+// misses an even number of them.
+bool Searcher::evenGroups()
+{
+    std::fill(order_.begin(), order_.end(), -1);
+    for (int start = 0; start < n_; ++start) {
+        if (order_[start] >= 0 || sumLo_[start] == need_[start])
+            continue;
+        int missing = 0;
+        stackIsland_.clear();
+        stackIsland_.push_back(start);
+        order_[start] = 0;
+        while (!stackIsland_.empty()) {
+            const int u = stackIsland_.back();
+            stackIsland_.pop_back();
+            missing += need_[u] - sumLo_[u];
+            for (int k = adjStart_[u]; k < adjStart_[u + 1]; ++k) {
+                const int e = adjPair_[k];
+                if (lo_[e] == hi_[e])
+                    continue;
+                const int v = pairA_[e] == u ? pairB_[e] : pairA_[e];
+                if (order_[v] < 0) {
+                    order_[v] = 0;
+                    stackIsland_.push_back(v);
+                }
+            }
+        }
+        if (missing % 2 != 0)
+            return false;
+    }
+    return true;
+}
+
+bool Searcher::flowLevels(int s, int t)
+{
+    std::fill(flowLevel_.begin(), flowLevel_.end(), -1);
+    flowQueue_.clear();
+    flowQueue_.push_back(s);
+    flowLevel_[s] = 0;
+    for (std::size_t h = 0; h < flowQueue_.size(); ++h) {
+        const int u = flowQueue_[h];
+        for (const Arc& a : net_[u])
+            if (a.cap > 0 && flowLevel_[a.to] < 0) {
+                flowLevel_[a.to] = flowLevel_[u] + 1;
+                flowQueue_.push_back(a.to);
+            }
+    }
+    return flowLevel_[t] >= 0;
+}
+
+// Paths through the level graph are at most four arcs long (source, island, island, sink), so the
+// recursion stays shallow.
+int Searcher::flowPush(int u, int t, int f)
+{
+    if (u == t)
+        return f;
+    for (int& i = flowNext_[u]; i < static_cast<int>(net_[u].size()); ++i) {
+        Arc& a = net_[u][static_cast<std::size_t>(i)];
+        if (a.cap > 0 && flowLevel_[a.to] == flowLevel_[u] + 1) {
+            const int pushed = flowPush(a.to, t, std::min(f, a.cap));
+            if (pushed > 0) {
+                a.cap -= pushed;
+                net_[a.to][static_cast<std::size_t>(a.rev)].cap += pushed;
+                return pushed;
+            }
+        }
+    }
+    return 0;
+}
+
+// The missing bridges must fit the open pairs even where a pair may carry half a bridge: every
+// island sends its missing count over the open pairs (each way up to the pair's room) to a copy
+// of every island that takes its missing count in. A flow short of the total means no way to
+// share them out; on a board whose open pairs form no odd cycle the test is exact. Crossings and
+// connectivity are left to the other steps.
+bool Searcher::flowFits()
+{
+    const int nodes = 2 * n_ + 2, s = 2 * n_, t = 2 * n_ + 1;
+    net_.resize(static_cast<std::size_t>(nodes));
+    for (auto& arcs : net_)
+        arcs.clear();
+    flowLevel_.resize(static_cast<std::size_t>(nodes));
+    flowNext_.resize(static_cast<std::size_t>(nodes));
+    const auto add = [&](int u, int v, int c) {
+        net_[u].push_back({v, c, static_cast<int>(net_[v].size())});
+        net_[v].push_back({u, 0, static_cast<int>(net_[u].size()) - 1});
+    };
+    int total = 0;
+    for (int i = 0; i < n_; ++i)
+        if (const int missing = need_[i] - sumLo_[i]; missing > 0) {
+            add(s, 2 * i, missing);
+            add(2 * i + 1, t, missing);
+            total += missing;
+        }
+    for (int e = 0; e < m_; ++e)
+        if (const int room = hi_[e] - lo_[e]; room > 0) {
+            add(2 * pairA_[e], 2 * pairB_[e] + 1, room);
+            add(2 * pairB_[e], 2 * pairA_[e] + 1, room);
+        }
+    int flow = 0;
+    while (flow < total && flowLevels(s, t)) {
+        std::fill(flowNext_.begin(), flowNext_.end(), 0);
+        while (const int pushed = flowPush(s, t, total))
+            flow += pushed;
+    }
+    return flow == total;
+}
+
 bool Searcher::propagate()
 {
     for (;;) {
-        if (!islandsToFixpoint())
+        if (!islandsToFixpoint() || !evenGroups() || !flowFits())
             return false;
         const int c = connectivity();
         if (c < 0)
@@ -332,30 +487,52 @@ bool Searcher::propagate()
     }
 }
 
-// The island with the least room to spare (bridges it could take beyond its number), then the
-// fewest open pairs; its first open pair. -1 when every pair is decided.
+// Failed-literal probing: every open pair at its most, and at one bridge less, each propagated on
+// its own; a side that fails gives the other for certain. Until nothing more is learnt.
+bool Searcher::probe()
+{
+    for (bool learnt = true; learnt;) {
+        learnt = false;
+        for (int e = 0; e < m_; ++e) {
+            if (lo_[e] == hi_[e])
+                continue;
+            const int top = hi_[e];
+            const std::size_t mark = trail_.size();
+            for (const bool most : {true, false}) {
+                const bool holds = (most ? setLo(e, top) : setHi(e, top - 1)) && propagate();
+                undoTo(mark);
+                clearQueue();
+                if (!holds) {
+                    if (!(most ? setHi(e, top - 1) : setLo(e, top)) || !propagate())
+                        return false;
+                    learnt = true;
+                    break;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+// The island with the least room to spare (bridges it could take beyond its number) for the
+// contradictions it took part in; its first open pair. -1 when every pair is decided.
 int Searcher::choosePair() const
 {
-    int best = -1, bestSlack = 0, bestOpen = 0;
+    int best = -1;
+    double bestScore = 0;
     for (int i = 0; i < n_; ++i) {
         if (sumLo_[i] == sumHi_[i])
             continue;
-        const int slack = sumHi_[i] - need_[i];
-        int open = 0, first = -1;
-        for (int k = adjStart_[i]; k < adjStart_[i + 1]; ++k) {
-            const int e = adjPair_[k];
-            if (lo_[e] != hi_[e]) {
-                ++open;
-                if (first < 0)
-                    first = e;
-            }
-        }
+        int first = -1;
+        for (int k = adjStart_[i]; k < adjStart_[i + 1] && first < 0; ++k)
+            if (lo_[adjPair_[k]] != hi_[adjPair_[k]])
+                first = adjPair_[k];
         if (first < 0)
             continue;
-        if (best < 0 || slack < bestSlack || (slack == bestSlack && open < bestOpen)) {
+        const double score = (sumHi_[i] - need_[i]) / weight_[i];
+        if (best < 0 || score < bestScore) {
             best = first;
-            bestSlack = slack;
-            bestOpen = open;
+            bestScore = score;
         }
     }
     return best;
@@ -363,6 +540,8 @@ int Searcher::choosePair() const
 
 bool Searcher::outOfTime()
 {
+    if (nodeBudget_ != 0 && result_.nodes >= nodeBudget_)
+        return true;
     if (limits_.maxNodes != 0 && result_.nodes >= limits_.maxNodes)
         return true;
     if (limits_.deadline && (result_.nodes & 255) == 0)
@@ -370,7 +549,7 @@ bool Searcher::outOfTime()
     return false;
 }
 
-SearchResult Searcher::run()
+SearchResult Searcher::run(Probing probing)
 {
     const int wanted = std::max(1, limits_.maxSolutions);
     for (int i = 0; i < n_; ++i) {
@@ -378,7 +557,7 @@ SearchResult Searcher::run()
         queue_.push_back(i);
     }
     result_.nodes = 1;
-    if (!propagate()) {
+    if (!propagate() || (probing != Probing::none && !probe())) {
         result_.exhausted = true;
         return std::move(result_);
     }
@@ -418,7 +597,7 @@ SearchResult Searcher::run()
         clearQueue();
         const bool ok = level.step++ == 0 ? setLo(level.pair, level.top) : setHi(level.pair, level.top - 1);
         ++result_.nodes;
-        if (ok && propagate())
+        if (ok && propagate() && (probing != Probing::everyNode || probe()))
             fresh = true;
         if (outOfTime()) {
             result_.stopped = true;
@@ -431,7 +610,34 @@ SearchResult Searcher::run()
 
 SearchResult search(const Problem& problem, const SearchLimits& limits)
 {
-    return Searcher(problem, limits).run();
+    // Each run stands on its own and starts with the weights the one before learnt. Solutions an
+    // earlier run found count as well: every solution any run finds is a solution.
+    SearchResult result;
+    std::vector<double> weights;
+    const std::size_t wanted = static_cast<std::size_t>(std::max(1, limits.maxSolutions));
+    for (const Run& run : runs) {
+        SearchLimits rest = limits;
+        if (rest.maxNodes != 0)
+            rest.maxNodes -= std::min(rest.maxNodes - 1, result.nodes);
+        Searcher searcher(problem, rest, run.nodes);
+        if (!weights.empty())
+            searcher.setWeights(weights);
+        SearchResult next = searcher.run(run.probing);
+        weights = searcher.weights();
+        for (Solution& solution : result.solutions)
+            if (next.solutions.size() < wanted &&
+                std::find(next.solutions.begin(), next.solutions.end(), solution) == next.solutions.end())
+                next.solutions.push_back(std::move(solution));
+        next.nodes += result.nodes;
+        if (next.solutions.size() >= wanted)
+            next.stopped = false;  // done all the same
+        result = std::move(next);
+        const bool outOfLimits = (limits.maxNodes != 0 && result.nodes >= limits.maxNodes) ||
+                                 (limits.deadline && std::chrono::steady_clock::now() >= *limits.deadline);
+        if (!result.stopped || result.solutions.size() >= wanted || outOfLimits)
+            break;
+    }
+    return result;
 }
 
 Count countOf(const SearchResult& result)

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -116,23 +117,35 @@ TEST(CrossCheck, CountsAgreeWithClingo)
             }
         }
 
-    // Two clingo runs side by side, one on each half.
+    // Each clingo run holds every board it was given while it solves one, and starting one costs
+    // a tenth of a second: runs of some thousand facts each, two side by side.
+    constexpr std::size_t factsPerRun = 2000;
     const std::filesystem::path folder = std::filesystem::temp_directory_path();
-    const std::string facts[2] = {(folder / ("kovra-crosscheck-" + std::to_string(::getpid()) + "-0.lp")).string(),
-                                  (folder / ("kovra-crosscheck-" + std::to_string(::getpid()) + "-1.lp")).string()};
+    std::vector<std::string> facts;
     std::vector<complete::Problem> problems;
-    {
-        std::ofstream out[2] = {std::ofstream(facts[0]), std::ofstream(facts[1])};
-        for (std::size_t b = 0; b < boards.size(); ++b) {
-            problems.push_back(complete::buildProblem(boards[b]));
-            writeFacts(out[b % 2], static_cast<int>(b), problems.back());
+    std::size_t inRun = factsPerRun;
+    for (std::size_t b = 0; b < boards.size(); ++b) {
+        if (inRun >= factsPerRun) {
+            facts.push_back((folder / ("kovra-crosscheck-" + std::to_string(::getpid()) + "-" +
+                                       std::to_string(facts.size()) + ".lp")).string());
+            inRun = 0;
         }
+        problems.push_back(complete::buildProblem(boards[b]));
+        std::ostringstream out;
+        writeFacts(out, static_cast<int>(b), problems.back());
+        const std::string text = out.str();
+        inRun += static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+        std::ofstream(facts.back(), std::ios::app) << text;
     }
-    auto firstHalf = std::async(std::launch::async, clingoCounts, facts[0]);
-    std::map<int, int> counts = clingoCounts(facts[1]);
-    counts.merge(firstHalf.get());
-    std::filesystem::remove(facts[0]);
-    std::filesystem::remove(facts[1]);
+    std::map<int, int> counts;
+    for (std::size_t r = 0; r < facts.size(); r += 2) {
+        auto other = std::async(std::launch::async, clingoCounts, facts[r]);
+        if (r + 1 < facts.size())
+            counts.merge(clingoCounts(facts[r + 1]));
+        counts.merge(other.get());
+    }
+    for (const std::string& file : facts)
+        std::filesystem::remove(file);
     ASSERT_EQ(counts.size(), boards.size()) << "clingo did not answer for every board";
 
     int tally[3] = {};
@@ -147,8 +160,9 @@ TEST(CrossCheck, CountsAgreeWithClingo)
                                                         << (boards[b].rules == Rules::has ? ".has" : ".blg")
                                                         << " rules:\n" << complete::writeHas(boards[b]);
         ++tally[found];
-        for (const complete::Solution& solution : result.solutions)
+        for (const complete::Solution& solution : result.solutions) {
             ASSERT_EQ(solutionFault(boards[b], problems[b], solution), "") << "board " << b;
+        }
         if (found == 2)
             ASSERT_NE(result.solutions[0], result.solutions[1]);
     }
