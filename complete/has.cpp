@@ -92,8 +92,10 @@ HasRead readHas(std::string_view text)
     };
 
     std::string_view line;
-    if (!nextLine(line))
+    if (!nextLine(line)) {
+        lineNumber = 1;
         return fault(1, "empty file; the first line is \"COLS ROWS ISLANDS\"");
+    }
     Line header = splitLine(line);
     if (!header.fault.empty())
         return fault(header.faultColumn, header.fault);
