@@ -156,6 +156,9 @@ int runAnalyze(const Arguments& args, Streams& io)
     int worst = exitSolved;
     for (std::size_t k = 0; k < args.inputs.size(); ++k) {
         const std::string& path = args.inputs[k];
+        const auto deadline = std::chrono::steady_clock::now() +
+                              std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                  std::chrono::duration<double>(limit));
         const bool has = isHasName(path);
         Board board;
         if (has ? !readHasOrComplain(path, io, board) : !readOrComplain(path, io)) {
@@ -170,9 +173,7 @@ int runAnalyze(const Arguments& args, Streams& io)
         const complete::Problem problem = complete::buildProblem(board);
         complete::SearchLimits limits;
         limits.maxSolutions = 2;
-        limits.deadline = std::chrono::steady_clock::now() +
-                          std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                              std::chrono::duration<double>(limit));
+        limits.deadline = deadline;
         const complete::SearchResult result = complete::search(problem, limits);
         const Count count = complete::countOf(result);
         std::string line;

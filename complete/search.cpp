@@ -613,6 +613,10 @@ SearchResult search(const Problem& problem, const SearchLimits& limits)
     // Each run stands on its own and starts with the weights the one before learnt. Solutions an
     // earlier run found count as well: every solution any run finds is a solution.
     SearchResult result;
+    if (limits.deadline && std::chrono::steady_clock::now() >= *limits.deadline) {
+        result.stopped = true;
+        return result;
+    }
     std::vector<double> weights;
     const std::size_t wanted = static_cast<std::size_t>(std::max(1, limits.maxSolutions));
     for (const Run& run : runs) {
