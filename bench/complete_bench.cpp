@@ -163,7 +163,7 @@ double secondsOf(const std::function<void()>& f)
 // Facts for hashi.lp, board 0.
 std::string factsOf(const complete::Problem& problem)
 {
-    std::string out = "board(0).\n";
+    std::string out = "board(0). active(0).\n";
     std::map<int, std::vector<std::size_t>> covering;
     for (std::size_t i = 0; i < problem.need.size(); ++i)
         out += "island(0," + std::to_string(i) + "," + std::to_string(problem.need[i]) + ").\n";
@@ -186,8 +186,8 @@ double clingoSeconds(const std::string& encoding, const complete::Problem& probl
 {
     const std::string path = (std::filesystem::temp_directory_path() / "kovra-bench-board.lp").string();
     std::ofstream(path) << factsOf(problem);
-    // The encoding's script prints the count; the statistics follow with --stats.
-    const std::string command = "clingo -W none --stats " + encoding + " " + path + " 2>/dev/null";
+    // Up to two answers, as the complete search is asked for.
+    const std::string command = "clingo -W none --models=2 " + encoding + " " + path + " 2>/dev/null";
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe)
         return -1;

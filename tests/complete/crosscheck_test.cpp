@@ -1,5 +1,5 @@
 // The complete solver against clingo, an answer-set solver given its own short encoding of the
-// rules (hashi.lp), on generated boards from 6 x 6 to 30 x 40: solvable, nudged and random ones,
+// rules (hashi.lp, with hashi-each.lp to solve many boards in one run), on generated boards from 6 x 6 to 30 x 40: solvable, nudged and random ones,
 // in both rule sets. Both must find no solution, exactly one, or at least two alike, and every
 // solution the search reports must pass the command-line tool's solution check.
 //
@@ -50,7 +50,8 @@ void writeFacts(std::ostream& out, int b, const complete::Problem& problem)
 std::map<int, int> clingoCounts(const std::string& facts)
 {
     std::map<int, int> counts;
-    const std::string command = "clingo -W none --outf=0 " + std::string(KOVRA_HASHI_LP) + " " + facts;
+    const std::string command = "clingo -W none --outf=0 " + std::string(KOVRA_HASHI_LP) + " " +
+                                std::string(KOVRA_HASHI_EACH_LP) + " " + facts;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe)
         return counts;
