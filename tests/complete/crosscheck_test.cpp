@@ -164,8 +164,9 @@ TEST(CrossCheck, CountsAgreeWithClingo)
         for (const complete::Solution& solution : result.solutions) {
             ASSERT_EQ(solutionFault(boards[b], problems[b], solution), "") << "board " << b;
         }
-        if (found == 2)
+        if (found == 2) {
             ASSERT_NE(result.solutions[0], result.solutions[1]);
+        }
     }
     // The mix must hold every answer, or the comparison proves little.
     EXPECT_GT(tally[0], static_cast<int>(boards.size()) / 10);
