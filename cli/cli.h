@@ -1,4 +1,5 @@
-// kovra-cli: the puzzle without a window. solve, show, check, import and export puzzle files.
+// kovra-cli: the puzzle without a window. solve, show, check, import and export puzzle files,
+// and analyze them with the complete solver.
 //
 // Every command works on `puzzle` (board/board.h) through the same library the window uses:
 // files are read with decodePuzzleFile and written with encodePuzzleFile (puzzlefile/), panel
@@ -34,6 +35,7 @@ enum ExitStatus : int {
     exitInconsistent = 1,   // solve: "この問題は成立していません"; check: a fault
     exitUnsolved = 2,       // solve: "このプログラムでは解けません"
     exitUnreadable = 3,     // the file could not be read (message 3)
+    exitUnknown = 4,        // analyze: the time limit ran out before an answer
     exitUsage = 64,
     exitBadInput = 65,      // import: not a board Kovra can hold; export: not writable in the format
     exitNoInput = 66,       // import: the source could not be read at all
@@ -45,6 +47,7 @@ struct Streams {
     std::ostream& out;
     std::ostream& err;
     bool outIsTerminal = false;  // import without -o refuses to put a puzzle file on a terminal
+    bool errIsTerminal = false;  // long batches show a progress line there
 };
 
 // The whole tool: argv without the program name. Standard output is checked once the command
@@ -106,6 +109,9 @@ bool writeFileSafely(const std::string& path, const std::uint8_t* bytes, std::si
 
 // The board of `puzzle` as a picture, rows joined by '\n' (no trailing newline).
 std::string boardPicture();
+
+// One cell code in the picture alphabet.
+char pictureChar(int code);
 
 // The islands of `puzzle` only, in the import format.
 std::string islandPicture();

@@ -49,6 +49,7 @@ extern const Command showCommand;
 extern const Command checkCommand;
 extern const Command importCommand;
 extern const Command exportCommand;
+extern const Command analyzeCommand;
 
 // The output option most commands take.
 inline constexpr Option outputOption{"output", 'o', true};

@@ -14,5 +14,5 @@ int main(int argc, char** argv)
     const bool terminal = ::isatty(STDOUT_FILENO) == 1;
     if (terminal)
         out.setf(std::ios::unitbuf);  // lines appear as they are printed, among the messages
-    return kovra::cli::run(args, {std::cin, out, std::cerr, terminal});
+    return kovra::cli::run(args, {std::cin, out, std::cerr, terminal, ::isatty(STDERR_FILENO) == 1});
 }

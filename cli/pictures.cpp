@@ -15,6 +15,8 @@ namespace {
 bool isHorizontal(int code) { return code == cellHorizontal1 || code == cellHorizontal2; }
 bool isVertical(int code) { return code == cellVertical1 || code == cellVertical2; }
 
+}  // namespace
+
 char pictureChar(int code)
 {
     switch (code) {
@@ -31,6 +33,8 @@ char pictureChar(int code)
         return static_cast<char>('0' + code - cellDoneOffset);
     return '?';
 }
+
+namespace {
 
 template <typename CharOf>
 std::string picture(CharOf charOf)

@@ -7,6 +7,7 @@ packages=(
     fonts-ipafont-gothic fonts-ipafont-mincho
     libgtest-dev libbenchmark-dev
     clang libclang-rt-14-dev
+    gringo
     xvfb xauth xdotool imagemagick poppler-utils
     desktop-file-utils appstream shared-mime-info xdg-utils libfile-mimeinfo-perl man-db
     dpkg-dev file

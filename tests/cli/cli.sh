@@ -45,7 +45,15 @@ exit_statuses)
     expect 64 "$cli" solve solvable.blg --bogus
     expect 1 "$cli" check solvable.blg
     expect 0 "$cli" --help
-    for command in solve show check import export; do
+    expect 0 "$cli" analyze solvable.blg
+    expect 2 "$cli" analyze two-solutions.blg
+    expect 1 "$cli" analyze inconsistent.blg
+    printf '2 1 2\n1 1\n' >pair.has
+    expect 0 "$cli" analyze pair.has
+    [ "$(cat out)" = 'pair.has: unique (deduction)' ] || fail "analyze .has: $(cat out)"
+    expect 64 "$cli" analyze pair.has -o pair.blg
+    expect 64 "$cli" analyze solvable.blg two-solutions.blg -o x.blg
+    for command in solve show check import export analyze; do
         expect 0 "$cli" "$command" --help
         grep -q "^Usage: kovra-cli $command" out || fail "$command --help"
     done
@@ -75,6 +83,9 @@ files)
     grep -q 'line 2, column 5' err || fail "bad import: $(cat err)"
     [ ! -e bad.blg ] || fail "bad import wrote a file"
     # an output that cannot be written
+    expect 2 "$cli" analyze two-solutions.blg -o answer.blg
+    expect 0 "$cli" check answer.blg
+    expect 73 "$cli" analyze solvable.blg -o no/such/folder/out.blg
     expect 73 "$cli" solve solvable.blg -o no/such/folder/out.blg
     grep -q 'cannot write no/such/folder/out.blg' err || fail "write failure: $(cat err)"
     [ -z "$(ls -A | grep '^\.')" ] || fail "temporary files left behind: $(ls -A)"

@@ -1,0 +1,288 @@
+// The complete solver deciding uniqueness (search up to two solutions) on fixed sets of boards:
+// unique puzzles from 7 x 7 to 30 x 40, dense random 30 x 40 boards, the solver benchmark's
+// constructed worst boards, and .has boards of 100, 200 and 300 islands.
+//
+//   complete_bench [benchmark flags]   one Google Benchmark a board set (time per board, cycling
+//                                      through the set)
+//   complete_bench --table [--clingo tests/complete/hashi.lp]
+//                                      median and worst per set, each board timed as the fastest
+//                                      of several runs; with --clingo also clingo on the same
+//                                      boards (its own reported time, process start left out)
+//   complete_bench --write DIR         the boards as .has files (Kovra boards too, side by side
+//                                      never joined there)
+#include "boards.h"
+#include "random_boards.h"
+#include "solver/solver.h"
+
+#include "board/board.h"
+#include "complete/complete.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace kovra;
+using complete::Board;
+using complete::Rules;
+
+struct Set {
+    std::string name;
+    std::vector<Board> boards;
+};
+
+// The islands of `puzzle` as a value.
+Board boardOfPuzzle()
+{
+    Board board;
+    board.width = puzzle.boardWidth;
+    board.height = puzzle.boardHeight;
+    for (int y = 1; y <= board.height; ++y)
+        for (int x = 1; x <= board.width; ++x)
+            if (isIsland(puzzle.grid[x][y]))
+                board.islands.push_back({x, y, puzzle.grid[x][y]});
+    return board;
+}
+
+Board built(const std::function<void()>& build)
+{
+    resetPuzzleState();
+    build();
+    return boardOfPuzzle();
+}
+
+complete::Count countOf(const Board& board)
+{
+    return complete::countOf(complete::search(complete::buildProblem(board)));
+}
+
+// Generated puzzles with exactly one solution, as a published puzzle has.
+std::vector<Board> uniqueBoards(unsigned seed, int w, int h, Rules rules, int count, int islands = 0)
+{
+    std::mt19937 rng(seed);
+    std::vector<Board> boards;
+    while (static_cast<int>(boards.size()) < count) {
+        const int density = std::uniform_int_distribution<int>(15, 45)(rng);
+        const int maxLength = std::uniform_int_distribution<int>(3, 8)(rng);
+        Board board = islands > 0 ? completetest::boardWithIslands(rng, w, h, rules, islands, maxLength)
+                                  : completetest::solvedBoard(rng, w, h, rules, w * h * density / 100, maxLength);
+        if ((islands == 0 || static_cast<int>(board.islands.size()) == islands) &&
+            countOf(board) == complete::Count::unique)
+            boards.push_back(std::move(board));
+    }
+    return boards;
+}
+
+std::vector<Board> randomBoards(unsigned seed, int w, int h, Rules rules, int count, int islands, int maxLength)
+{
+    std::mt19937 rng(seed);
+    std::vector<Board> boards;
+    while (static_cast<int>(boards.size()) < count) {
+        Board board = completetest::boardWithIslands(rng, w, h, rules, islands, maxLength);
+        if (static_cast<int>(board.islands.size()) == islands)
+            boards.push_back(std::move(board));
+    }
+    return boards;
+}
+
+const std::vector<Set>& sets()
+{
+    static const std::vector<Set> all = [] {
+        std::vector<Set> s;
+        // About one island in five cells, as in published puzzles.
+        s.push_back({"unique 7x7", uniqueBoards(1, 7, 7, Rules::kovra, 20, 10)});
+        s.push_back({"unique 10x10", uniqueBoards(2, 10, 10, Rules::kovra, 20, 20)});
+        s.push_back({"unique 15x15", uniqueBoards(3, 15, 15, Rules::kovra, 20, 45)});
+        s.push_back({"unique 20x20", uniqueBoards(4, 20, 20, Rules::kovra, 20, 80)});
+        s.push_back({"unique 30x40", uniqueBoards(5, 30, 40, Rules::kovra, 20, 240)});
+
+        Set dense{"dense random 30x40", {}};
+        for (unsigned seed = 32; seed < 52; ++seed) {
+            resetPuzzleState();
+            std::mt19937 rng(seed);
+            testing::generatePuzzle(rng, 30, 40, 30 * 40 * (50 + 5 * static_cast<int>(seed % 6)) / 100 + 1, 3);
+            dense.boards.push_back(boardOfPuzzle());
+        }
+        s.push_back(std::move(dense));
+
+        Set worst{"constructed worst 30x40", {}};
+        for (int columns : {0, 1, 2, 4})
+            worst.boards.push_back(built([=] { testing::checkerboardWithTwoColumns(30, 40, columns); }));
+        for (int every : {3, 7})
+            worst.boards.push_back(built([=] { testing::checkerboardWithTwoEvery(30, 40, every); }));
+        s.push_back(std::move(worst));
+
+        s.push_back({".has 100 islands 16x16", randomBoards(100, 16, 16, Rules::has, 20, 100, 4)});
+        s.push_back({".has 200 islands 24x24", randomBoards(200, 24, 24, Rules::has, 20, 200, 4)});
+        s.push_back({".has 300 islands 29x29", randomBoards(300, 29, 29, Rules::has, 20, 300, 4)});
+        s.push_back({".has 100 unique 16x16", uniqueBoards(101, 16, 16, Rules::has, 10, 100)});
+        s.push_back({".has 200 unique 24x24", uniqueBoards(201, 24, 24, Rules::has, 10, 200)});
+        s.push_back({".has 300 unique 29x29", uniqueBoards(301, 29, 29, Rules::has, 10, 300)});
+        return s;
+    }();
+    return all;
+}
+
+void registerAll()
+{
+    for (const Set& set : sets()) {
+        benchmark::RegisterBenchmark(("decide/" + set.name).c_str(), [&set](benchmark::State& state) {
+            std::vector<complete::Problem> problems;
+            for (const Board& b : set.boards)
+                problems.push_back(complete::buildProblem(b));
+            std::size_t k = 0;
+            std::uint64_t nodes = 0;
+            for (auto _ : state) {
+                const complete::SearchResult r = complete::search(problems[k]);
+                nodes += r.nodes;
+                benchmark::DoNotOptimize(r.solutions.data());
+                k = (k + 1) % problems.size();
+            }
+            state.counters["nodes"] = static_cast<double>(nodes) / static_cast<double>(state.iterations());
+        })->Unit(benchmark::kMicrosecond);
+    }
+}
+
+double secondsOf(const std::function<void()>& f)
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// Facts for hashi.lp, board 0.
+std::string factsOf(const complete::Problem& problem)
+{
+    std::string out = "board(0). active(0).\n";
+    std::map<int, std::vector<std::size_t>> covering;
+    for (std::size_t i = 0; i < problem.need.size(); ++i)
+        out += "island(0," + std::to_string(i) + "," + std::to_string(problem.need[i]) + ").\n";
+    for (std::size_t e = 0; e < problem.pairs.size(); ++e) {
+        out += "pair(0," + std::to_string(e) + "," + std::to_string(problem.pairs[e].a) + "," +
+               std::to_string(problem.pairs[e].b) + ").\n";
+        for (int cell : problem.pairs[e].cells)
+            covering[cell].push_back(e);
+    }
+    for (const auto& [cell, pairs] : covering)
+        for (std::size_t p : pairs)
+            for (std::size_t q : pairs)
+                if (p != q)
+                    out += "cross(0," + std::to_string(p) + "," + std::to_string(q) + ").\n";
+    return out;
+}
+
+// clingo's own time for one board ("Time : 0.012s"), or -1.
+double clingoSeconds(const std::string& encoding, const complete::Problem& problem)
+{
+    const std::string path = (std::filesystem::temp_directory_path() / "kovra-bench-board.lp").string();
+    std::ofstream(path) << factsOf(problem);
+    // Up to two answers, as the complete search is asked for.
+    const std::string command = "clingo -W none --models=2 " + encoding + " " + path + " 2>/dev/null";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe)
+        return -1;
+    char line[512];
+    double seconds = -1;
+    while (std::fgets(line, sizeof line, pipe))
+        if (std::strncmp(line, "Time", 4) == 0)
+            if (const char* colon = std::strchr(line, ':'))
+                seconds = std::atof(colon + 1);
+    ::pclose(pipe);
+    return seconds;
+}
+
+std::string ms(double seconds)
+{
+    char text[32];
+    if (seconds < 0.001)
+        std::snprintf(text, sizeof text, "%.3f ms", seconds * 1e3);
+    else
+        std::snprintf(text, sizeof text, "%.2f ms", seconds * 1e3);
+    return text;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+void printTable(const char* encoding)
+{
+    std::printf("| boards | count | islands | answers | median | worst |%s\n",
+                encoding ? " clingo median | clingo worst |" : "");
+    std::printf("|---|---|---|---|---|---|%s\n", encoding ? "---|---|" : "");
+    for (const Set& set : sets()) {
+        std::vector<double> ours, theirs;
+        std::map<std::string, int> answers;
+        std::size_t islandsMin = SIZE_MAX, islandsMax = 0;
+        for (const Board& board : set.boards) {
+            const complete::Problem problem = complete::buildProblem(board);
+            islandsMin = std::min(islandsMin, board.islands.size());
+            islandsMax = std::max(islandsMax, board.islands.size());
+            double best = 1e9;
+            complete::Count count{};
+            for (int run = 0; run < 5; ++run)
+                best = std::min(best, secondsOf([&] { count = complete::countOf(complete::search(problem)); }));
+            ours.push_back(best);
+            ++answers[count == complete::Count::none ? "none" : count == complete::Count::unique ? "unique" : "several"];
+            if (encoding)
+                theirs.push_back(clingoSeconds(encoding, problem));
+        }
+        std::string summary;
+        for (const auto& [answer, n] : answers)
+            summary += (summary.empty() ? "" : ", ") + std::to_string(n) + " " + answer;
+        std::printf("| %s | %zu | %zu–%zu | %s | %s | %s |", set.name.c_str(), set.boards.size(), islandsMin,
+                    islandsMax, summary.c_str(), ms(median(ours)).c_str(),
+                    ms(*std::max_element(ours.begin(), ours.end())).c_str());
+        if (encoding)
+            std::printf(" %s | %s |", ms(median(theirs)).c_str(),
+                        ms(*std::max_element(theirs.begin(), theirs.end())).c_str());
+        std::printf("\n");
+        std::fflush(stdout);
+    }
+}
+
+void writeBoards(const std::string& folder)
+{
+    std::filesystem::create_directories(folder);
+    for (const Set& set : sets())
+        for (std::size_t k = 0; k < set.boards.size(); ++k) {
+            std::string name = set.name + "-" + std::to_string(k) + ".has";
+            std::replace(name.begin(), name.end(), ' ', '-');
+            if (name.front() == '.')
+                name.erase(0, 1);
+            std::ofstream(std::filesystem::path(folder) / name) << complete::writeHas(set.boards[k]);
+        }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--table") == 0) {
+            printTable(i + 2 < argc && std::strcmp(argv[i + 1], "--clingo") == 0 ? argv[i + 2] : nullptr);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--write") == 0 && i + 1 < argc) {
+            writeBoards(argv[i + 1]);
+            return 0;
+        }
+    }
+    registerAll();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

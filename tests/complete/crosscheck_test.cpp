@@ -1,0 +1,180 @@
+// The complete solver against clingo, an answer-set solver given its own short encoding of the
+// rules (hashi.lp, with hashi-each.lp to solve many boards in one run), on generated boards from 6 x 6 to 30 x 40: solvable, nudged and random ones,
+// in both rule sets. Both must find no solution, exactly one, or at least two alike, and every
+// solution the search reports must pass the command-line tool's solution check.
+//
+// KOVRA_CROSSCHECK_SCALE=N multiplies the number of boards (for a longer run by hand).
+#include "random_boards.h"
+#include "support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <map>
+#include <sstream>
+#include <sys/wait.h>
+
+namespace kovra::completetest {
+namespace {
+
+using complete::Board;
+using complete::Rules;
+
+bool clingoFound() { return std::system("clingo --version >/dev/null 2>&1") == 0; }
+
+// The facts of one board for hashi.lp.
+void writeFacts(std::ostream& out, int b, const complete::Problem& problem)
+{
+    out << "board(" << b << ").\n";
+    for (std::size_t i = 0; i < problem.need.size(); ++i)
+        out << "island(" << b << "," << i << "," << problem.need[i] << ").\n";
+    std::map<int, std::vector<std::size_t>> covering;
+    for (std::size_t e = 0; e < problem.pairs.size(); ++e) {
+        out << "pair(" << b << "," << e << "," << problem.pairs[e].a << "," << problem.pairs[e].b << ").\n";
+        for (int cell : problem.pairs[e].cells)
+            covering[cell].push_back(e);
+    }
+    for (const auto& [cell, pairs] : covering)
+        for (std::size_t p : pairs)
+            for (std::size_t q : pairs)
+                if (p != q)
+                    out << "cross(" << b << "," << p << "," << q << ").\n";
+}
+
+// clingo's count (0, 1 or 2 for two or more) of every board in the facts file, by board number.
+std::map<int, int> clingoCounts(const std::string& facts)
+{
+    std::map<int, int> counts;
+    const std::string command = "clingo -W none --outf=0 " + std::string(KOVRA_HASHI_LP) + " " +
+                                std::string(KOVRA_HASHI_EACH_LP) + " " + facts;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe)
+        return counts;
+    char line[256];
+    while (std::fgets(line, sizeof line, pipe)) {
+        int b = 0, n = 0;
+        if (std::sscanf(line, "board %d: %d", &b, &n) == 2)
+            counts[b] = n;
+    }
+    ::pclose(pipe);
+    return counts;
+}
+
+struct Kind {
+    const char* name;
+    int minW, maxW, minH, maxH;
+    int boards;
+};
+
+TEST(CrossCheck, CountsAgreeWithClingo)
+{
+    if (!clingoFound()) {
+        if (std::getenv("CI"))
+            FAIL() << "clingo (Debian package gringo) is missing; tools/install-deps.sh installs it";
+        GTEST_SKIP() << "clingo (Debian package gringo) is not installed";
+    }
+    int scale = 1;
+    if (const char* s = std::getenv("KOVRA_CROSSCHECK_SCALE"))
+        scale = std::max(1, std::atoi(s));
+#ifdef KOVRA_SANITIZED
+    const int divisor = 4;  // the same kinds of board, fewer of them, under the sanitizers
+#else
+    const int divisor = 1;
+#endif
+    // Small boards many, large ones few: the search and clingo both grow with the board.
+    const Kind kinds[] = {
+        {"small", 6, 10, 6, 10, 1800},
+        {"medium", 11, 20, 11, 24, 600},
+        {"large", 21, 30, 25, 40, 120},
+    };
+
+    std::mt19937 rng(20240612);
+    std::vector<Board> boards;
+    for (const Kind& kind : kinds)
+        for (int k = 0; k < kind.boards * scale / divisor; ++k) {
+            const int w = std::uniform_int_distribution<int>(kind.minW, kind.maxW)(rng);
+            const int h = std::uniform_int_distribution<int>(kind.minH, kind.maxH)(rng);
+            // .has boards stay within 15 x 20, where the solution check can still draw them.
+            const Rules rules = k % 4 == 3 && w <= 15 && h <= 20 ? Rules::has : Rules::kovra;
+            const int density = std::uniform_int_distribution<int>(10, 70)(rng);
+            const int links = w * h * density / 100 + 1;
+            const int maxLength = std::uniform_int_distribution<int>(2, 8)(rng);
+            switch (k % 3) {
+            case 0:
+                boards.push_back(solvedBoard(rng, w, h, rules, links, maxLength));
+                break;
+            case 1:
+                boards.push_back(solvedBoard(rng, w, h, rules, links, maxLength));
+                nudge(rng, boards.back());
+                break;
+            default:
+                boards.push_back(noiseBoard(rng, w, h, rules, std::max(2, w * h * density / 400)));
+                break;
+            }
+        }
+
+    // Each clingo run holds every board it was given while it solves one, and starting one costs
+    // a tenth of a second: runs of some thousand facts each, two side by side.
+    constexpr std::size_t factsPerRun = 2000;
+    const std::filesystem::path folder = std::filesystem::temp_directory_path();
+    std::vector<std::string> facts;
+    std::vector<complete::Problem> problems;
+    std::size_t inRun = factsPerRun;
+    for (std::size_t b = 0; b < boards.size(); ++b) {
+        if (inRun >= factsPerRun) {
+            facts.push_back((folder / ("kovra-crosscheck-" + std::to_string(::getpid()) + "-" +
+                                       std::to_string(facts.size()) + ".lp")).string());
+            inRun = 0;
+        }
+        problems.push_back(complete::buildProblem(boards[b]));
+        std::ostringstream out;
+        writeFacts(out, static_cast<int>(b), problems.back());
+        const std::string text = out.str();
+        inRun += static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+        std::ofstream(facts.back(), std::ios::app) << text;
+    }
+    std::map<int, int> counts;
+    for (std::size_t r = 0; r < facts.size(); r += 2) {
+        auto other = std::async(std::launch::async, clingoCounts, facts[r]);
+        if (r + 1 < facts.size())
+            counts.merge(clingoCounts(facts[r + 1]));
+        counts.merge(other.get());
+    }
+    for (const std::string& file : facts)
+        std::filesystem::remove(file);
+    ASSERT_EQ(counts.size(), boards.size()) << "clingo did not answer for every board";
+
+    int tally[3] = {};
+    for (std::size_t b = 0; b < boards.size(); ++b) {
+        complete::SearchLimits limits;
+        limits.maxNodes = 5'000'000;
+        const complete::SearchResult result = complete::search(problems[b], limits);
+        ASSERT_FALSE(result.stopped) << "board " << b << " took more than " << limits.maxNodes << " nodes:\n"
+                                     << complete::writeHas(boards[b]);
+        const int found = static_cast<int>(result.solutions.size());
+        ASSERT_EQ(found, counts[static_cast<int>(b)]) << "board " << b << ", "
+                                                        << (boards[b].rules == Rules::has ? ".has" : ".blg")
+                                                        << " rules:\n" << complete::writeHas(boards[b]);
+        ++tally[found];
+        for (const complete::Solution& solution : result.solutions) {
+            ASSERT_EQ(solutionFault(boards[b], problems[b], solution), "") << "board " << b;
+        }
+        if (found == 2) {
+            ASSERT_NE(result.solutions[0], result.solutions[1]);
+        }
+    }
+    // The mix must hold every answer, or the comparison proves little.
+    EXPECT_GT(tally[0], static_cast<int>(boards.size()) / 10);
+    EXPECT_GT(tally[1], static_cast<int>(boards.size()) / 20);
+    EXPECT_GT(tally[2], static_cast<int>(boards.size()) / 10);
+    std::printf("%zu boards: %d without a solution, %d with one, %d with several\n", boards.size(), tally[0],
+                tally[1], tally[2]);
+}
+
+}  // namespace
+}  // namespace kovra::completetest

@@ -1,0 +1,138 @@
+#include "random_boards.h"
+
+#include <algorithm>
+#include <map>
+#include <utility>
+
+namespace kovra::completetest {
+
+using complete::Board;
+using complete::Island;
+using complete::Rules;
+
+namespace {
+
+int uniform(std::mt19937& rng, int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
+
+// Grows a solution until `links` attempts are spent or `islandTarget` islands stand.
+Board grow(std::mt19937& rng, int w, int h, Rules rules, int links, int maxLength, int islandTarget)
+{
+    static const int dxs[4] = {0, 0, -1, 1}, dys[4] = {-1, 1, 0, 0};
+    const int minLength = rules == Rules::has ? 1 : 2;
+    for (;;) {
+        std::vector<int> island(static_cast<std::size_t>(w * h), -1);  // index, or -1
+        std::vector<char> bridge(static_cast<std::size_t>(w * h), 0);
+        std::vector<std::pair<int, int>> spots;
+        std::vector<int> count;
+        std::map<std::pair<int, int>, int> joined;
+        const auto at = [&](int x, int y) -> std::size_t { return static_cast<std::size_t>((y - 1) * w + (x - 1)); };
+        const auto add = [&](int x, int y) {
+            island[at(x, y)] = static_cast<int>(spots.size());
+            spots.emplace_back(x, y);
+            count.push_back(0);
+        };
+        add(uniform(rng, 1, w), uniform(rng, 1, h));
+        for (int k = 0; k < links && static_cast<int>(spots.size()) < islandTarget; ++k) {
+            const int from = uniform(rng, 0, static_cast<int>(spots.size()) - 1);
+            const auto [ix, iy] = spots[static_cast<std::size_t>(from)];
+            const int d = uniform(rng, 0, 3);
+            const int length = uniform(rng, minLength, std::max(minLength, maxLength));
+            int dist = 1, to = -1;
+            bool ok = true;
+            for (;; ++dist) {
+                const int cx = ix + dist * dxs[d], cy = iy + dist * dys[d];
+                if (cx < 1 || cx > w || cy < 1 || cy > h) {
+                    ok = false;
+                    break;
+                }
+                if (island[at(cx, cy)] >= 0) {
+                    to = island[at(cx, cy)];
+                    ok = dist >= minLength;
+                    break;
+                }
+                if (bridge[at(cx, cy)]) {
+                    ok = false;
+                    break;
+                }
+                if (dist == length)
+                    break;
+            }
+            if (!ok)
+                continue;
+            const int tx = ix + dist * dxs[d], ty = iy + dist * dys[d];
+            const auto key = std::minmax(from, to);
+            if (to >= 0 && joined[key] == 2)
+                continue;
+            const int bridges = uniform(rng, 1, to >= 0 ? 2 - joined[key] : 2);
+            if (to < 0) {
+                add(tx, ty);
+                to = static_cast<int>(spots.size()) - 1;
+            }
+            joined[std::minmax(from, to)] += bridges;
+            for (int s = 1; s < dist; ++s)
+                bridge[at(ix + s * dxs[d], iy + s * dys[d])] = 1;
+            count[static_cast<std::size_t>(from)] += bridges;
+            count[static_cast<std::size_t>(to)] += bridges;
+        }
+        if (spots.size() < 2)
+            continue;
+        Board board;
+        board.width = w;
+        board.height = h;
+        board.rules = rules;
+        // In reading order, as a file would list them.
+        for (int y = 1; y <= h; ++y)
+            for (int x = 1; x <= w; ++x)
+                if (const int i = island[at(x, y)]; i >= 0)
+                    board.islands.push_back({x, y, count[static_cast<std::size_t>(i)]});
+        return board;
+    }
+}
+
+}  // namespace
+
+Board solvedBoard(std::mt19937& rng, int w, int h, Rules rules, int links, int maxLength)
+{
+    return grow(rng, w, h, rules, links, maxLength, w * h);
+}
+
+Board boardWithIslands(std::mt19937& rng, int w, int h, Rules rules, int islands, int maxLength)
+{
+    return grow(rng, w, h, rules, 50 * islands, maxLength, islands);
+}
+
+Board noiseBoard(std::mt19937& rng, int w, int h, Rules rules, int islands)
+{
+    Board board;
+    board.width = w;
+    board.height = h;
+    board.rules = rules;
+    std::vector<char> taken(static_cast<std::size_t>(w * h), 0);
+    for (int k = 0; k < islands; ++k) {
+        const int x = uniform(rng, 1, w), y = uniform(rng, 1, h);
+        char& t = taken[static_cast<std::size_t>((y - 1) * w + (x - 1))];
+        if (!t) {
+            t = 1;
+            board.islands.push_back({x, y, uniform(rng, 1, 8)});
+        }
+    }
+    return board;
+}
+
+void nudge(std::mt19937& rng, Board& board)
+{
+    const int n = static_cast<int>(board.islands.size());
+    if (n < 2)
+        return;
+    for (int tries = 0; tries < 20; ++tries) {
+        Island& up = board.islands[static_cast<std::size_t>(uniform(rng, 0, n - 1))];
+        Island& down = board.islands[static_cast<std::size_t>(uniform(rng, 0, n - 1))];
+        if (&up != &down && up.number < 8 && down.number > 1) {
+            ++up.number;
+            --down.number;
+            return;
+        }
+    }
+}
+
+}  // namespace kovra::completetest

@@ -1,0 +1,26 @@
+// Random boards for the complete solver's tests and benchmark, as values.
+#pragma once
+
+#include "complete/complete.h"
+
+#include <random>
+
+namespace kovra::completetest {
+
+// A random connected solution of w x h, stripped to its islands: `links` attempts to add a bridge
+// run of at most `maxLength` steps from a random island (the new island at that distance, or an
+// island met on the way). Under Rules::has a run may be one step long. Has at least one solution.
+complete::Board solvedBoard(std::mt19937& rng, int w, int h, complete::Rules rules, int links, int maxLength);
+
+// Random islands with random numbers 1..8 at `islands` random cells: mostly no solution.
+complete::Board noiseBoard(std::mt19937& rng, int w, int h, complete::Rules rules, int islands);
+
+// One island one higher and another one lower (keeping the total even): sometimes still solvable.
+void nudge(std::mt19937& rng, complete::Board& board);
+
+// A board with a given number of islands on w x h, built as solvedBoard grows it, stopping at
+// that count (fewer if the board fills up first).
+complete::Board boardWithIslands(std::mt19937& rng, int w, int h, complete::Rules rules, int islands,
+                                 int maxLength);
+
+}  // namespace kovra::completetest
