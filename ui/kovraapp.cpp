@@ -95,7 +95,7 @@ void CKovraApp::onCommand(int id)
 {
     switch (id) {
     case ID_APP_ABOUT: {
-        CAboutDlg dialog;
+        CAboutDlg dialog(m_frame.get());
         dialog.exec();
         break;
     }

@@ -76,17 +76,17 @@ void CKovraView::onCommand(int id)
 {
     switch (id) {
     case ID_HELP_RULES: {
-        CRulesDlg dialog;
+        CRulesDlg dialog(m_frame);
         dialog.exec();
         break;
     }
     case ID_HELP_CREATE: {
-        CCreateHelpDlg dialog;
+        CCreateHelpDlg dialog(m_frame);
         dialog.exec();
         break;
     }
     case ID_HELP_SOLVE: {
-        CSolveHelpDlg dialog;
+        CSolveHelpDlg dialog(m_frame);
         dialog.exec();
         break;
     }
@@ -136,7 +136,7 @@ QString choosePuzzleFile(QWidget* parent, QFileDialog::AcceptMode mode)
 
 void CKovraView::OnReadProblem()
 {
-    const QString path = choosePuzzleFile(this, QFileDialog::AcceptOpen);
+    const QString path = choosePuzzleFile(m_frame, QFileDialog::AcceptOpen);
     if (!path.isEmpty())
         readProblem(path);
 }
@@ -163,12 +163,12 @@ void CKovraView::readProblemWhenShown(const QString& path)
 
 void CKovraView::OnSaveProblem()
 {
-    const QString path = choosePuzzleFile(this, QFileDialog::AcceptSave);
+    const QString path = choosePuzzleFile(m_frame, QFileDialog::AcceptSave);
     if (path.isEmpty())
         return;
     QString error;
     if (!saveProblem(path, &error))
-        QMessageBox::warning(this, QApplication::applicationName(),
+        QMessageBox::warning(m_frame, QApplication::applicationName(),
                              QStringLiteral("%1 に保存できませんでした。\n%2").arg(QDir::toNativeSeparators(path), error));
     viewport()->update();
 }
@@ -189,7 +189,7 @@ bool CKovraView::saveProblem(const QString& path, QString* error)
 
 void CKovraView::OnSizeChange()
 {
-    CSizeDlg dialog;
+    CSizeDlg dialog(m_frame);
     dialog.m_width = puzzle.boardWidth;
     dialog.m_height = puzzle.boardHeight;
     if (dialog.DoModal() != QDialog::Accepted)
@@ -205,7 +205,7 @@ bool CKovraView::OnPreparePrinting(QPrinter& printer, bool direct)
     // One page, so no page range is offered.
     if (direct)
         return true;
-    QPrintDialog dialog(&printer, this);
+    QPrintDialog dialog(&printer, m_frame);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
     return dialog.exec() == QDialog::Accepted;
@@ -232,7 +232,7 @@ void CKovraView::OnFilePrint(bool direct)
 
 void CKovraView::OnFilePrintPreview()
 {
-    QPrintPreviewDialog preview(&sharedPrinter(), this);
+    QPrintPreviewDialog preview(&sharedPrinter(), m_frame);
     preview.setObjectName(QStringLiteral("printPreview"));
     connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* printer) {
         QPainter painter(printer);

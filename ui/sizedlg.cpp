@@ -36,7 +36,7 @@ bool exchangeInt(QWidget* dialog, QLineEdit* edit, int low, int high, int& value
 
 }  // namespace
 
-CSizeDlg::CSizeDlg(QWidget* owner) : QDialog(owner ? owner : QApplication::activeWindow())
+CSizeDlg::CSizeDlg(QWidget* owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("IDD_SIZE"));
     setWindowTitle(QStringLiteral("サイズ変更"));

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include "modal.h"
 #include <gtest/gtest.h>
@@ -114,6 +115,28 @@ TEST_F(ShellTest, InformationCommandsShowTheirDialogs)
         EXPECT_EQ(modalCaption([&] { app->router().route(id); }), QString::fromUtf8(caption));
         EXPECT_EQ(std::memcmp(&before, &puzzle, sizeof puzzle), 0) << id;
     }
+}
+
+// The main window owns every dialog, whichever window is active; without a window manager none
+// is once the first dialog has closed.
+TEST_F(ShellTest, TheMainWindowOwnsEveryDialog)
+{
+    const int commands[] = {ID_HELP_RULES, ID_HELP_CREATE,       ID_HELP_SOLVE,      ID_APP_ABOUT,
+                            ID_SIZE_CHANGE, ID_FILE_OPEN,        ID_FILE_SAVE_AS,    ID_FILE_PRINT,
+                            ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_SETUP};
+    for (int round = 0; round < 2; ++round)
+        for (int id : commands) {
+            QWidget* owner = nullptr;
+            QWindow* transientParent = nullptr;
+            modal::onNextModal([&](QWidget* modal) {
+                owner = modal->parentWidget();
+                transientParent = modal->windowHandle()->transientParent();
+                modal->close();
+            });
+            app->router().route(id);
+            EXPECT_EQ(owner, app->frame()) << id;
+            EXPECT_EQ(transientParent, app->frame()->windowHandle()) << id;
+        }
 }
 
 TEST_F(ShellTest, MenuCaptionsAndIds)
