@@ -14,6 +14,7 @@
 #include <QPageSetupDialog>
 #include <QTranslator>
 
+#include <clocale>
 #include <cstdio>
 
 // The resources live in a static library: registering them by name keeps the linker from
@@ -21,6 +22,39 @@
 static void initResources() { Q_INIT_RESOURCE(kovra); }
 
 namespace kovra::ui {
+
+namespace {
+
+// Qt 6 asks for the file dialog's type names ("Folder", "Drive", ...) in a context of their own
+// that the Japanese catalogue does not have yet; Qt 5 asked for the same texts as QFileDialog's,
+// and there the catalogue has them.
+class FileTypeNames : public QTranslator {
+public:
+    FileTypeNames(const QTranslator& catalogue, QObject* parent) : QTranslator(parent), m_catalogue(catalogue) {}
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* sourceText, const char*, int n) const override
+    {
+        if (qstrcmp(context, "QAbstractFileIconProvider") != 0)
+            return {};
+        return m_catalogue.translate("QFileDialog", sourceText, nullptr, n);
+    }
+
+private:
+    const QTranslator& m_catalogue;
+};
+
+}  // namespace
+
+void useJapaneseLocale()
+{
+    // Qt's standard dialogs format dates and sizes in the system locale (the file dialog's
+    // columns), and it takes that from LC_ALL and LANGUAGE. The C library is set up from the
+    // user's own settings first; naming a locale it may not have then changes nothing there.
+    std::setlocale(LC_ALL, "");
+    qputenv("LC_ALL", "ja_JP.UTF-8");
+    qputenv("LANGUAGE", "ja");
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+}
 
 void setUpApplication(QApplication& application)
 {
@@ -35,12 +69,14 @@ void setUpApplication(QApplication& application)
     QFont::insertSubstitution(QStringLiteral("ＭＳ Ｐ明朝"), QStringLiteral("IPAPMincho"));
     application.setFont(dialogFont());
 
-    // Qt's own dialogs and buttons speak Japanese too.
-    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
-    auto* translator = new QTranslator(&application);
-    if (translator->load(QLocale(QLocale::Japanese), QStringLiteral("qtbase"), QStringLiteral("_"),
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(translator);
+    // Qt's own dialogs and buttons speak Japanese too. The catalogue is asked first, the gap
+    // filler only for what it lacks (the translator installed last is asked first).
+    auto* catalogue = new QTranslator(&application);
+    if (catalogue->load(QLocale(QLocale::Japanese), QStringLiteral("qtbase"), QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QApplication::installTranslator(new FileTypeNames(*catalogue, &application));
+        QApplication::installTranslator(catalogue);
+    }
 }
 
 CKovraApp::CKovraApp() = default;

@@ -15,6 +15,7 @@ int main(int argc, char* argv[])
             return 0;
         }
 
+    kovra::ui::useJapaneseLocale();
     QApplication application(argc, argv);
     kovra::ui::setUpApplication(application);
     kovra::ui::CKovraApp app;

@@ -5,9 +5,14 @@
 #include "ui/kovraapp.h"
 #include "ui/kovraview.h"
 #include "ui/mainframe.h"
+#include "ui/paint.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
@@ -213,6 +218,37 @@ TEST_F(ShellTest, ExitClosesWithoutAsking)
     EXPECT_FALSE(app->frame()->isVisible());
 }
 
+// Japanese whatever the system locale is (the tests run under an English one): Qt's own texts,
+// and the file dialog's types, sizes and dates, which Qt formats in the system locale.
+TEST(Locale, JapaneseWhateverTheSystemSays)
+{
+    EXPECT_EQ(QLocale().language(), QLocale::Japanese);
+    EXPECT_EQ(QLocale::system().language(), QLocale::Japanese);
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("キャンセル"));
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+    QFile file(dir.filePath(QStringLiteral("a.blg")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("abc");
+    file.flush();
+    const QDateTime stamp(QDate(2023, 12, 17), QTime(10, 0));
+    ASSERT_TRUE(file.setFileTime(stamp, QFileDevice::FileModificationTime));
+    file.close();
+
+    QFileDialog dialog(nullptr, QString(), dir.path());
+    auto* model = dialog.findChild<QFileSystemModel*>();
+    ASSERT_NE(model, nullptr);
+    const QModelIndex folder = model->index(dir.filePath(QStringLiteral("sub")));
+    const QModelIndex blg = model->index(dir.filePath(QStringLiteral("a.blg")));
+    auto shown = [model](const QModelIndex& item, int column) {
+        return model->index(item.row(), column, item.parent()).data().toString().toStdString();
+    };
+    EXPECT_EQ(shown(folder, 2), "フォルダ");
+    EXPECT_EQ(shown(blg, 1), "3 バイト");
+    EXPECT_EQ(shown(blg, 3), "2023/12/17 10:00");
+}
+
 TEST(Dialogs, TemplatesInDialogUnits)
 {
     struct Row {
@@ -275,7 +311,12 @@ TEST(Dialogs, TemplatesInDialogUnits)
 TEST(Dialogs, BaseUnitsComeFromTheDialogFont)
 {
     const DialogUnits du = DialogUnits::forFont(dialogFont());
-    EXPECT_EQ(QFontInfo(dialogFont()).family(), QStringLiteral("IPAPGothic"));
+    // The face answers to its Japanese name under the Japanese locale.
+    const QString family = QFontInfo(dialogFont()).family();
+    EXPECT_TRUE(family == QStringLiteral("IPA Pゴシック") || family == QStringLiteral("IPAPGothic"))
+        << family.toStdString();
+    const QString status = QFontInfo(statusFont()).family();
+    EXPECT_TRUE(status == QStringLiteral("IPAゴシック") || status == QStringLiteral("IPAGothic")) << status.toStdString();
     EXPECT_GE(du.baseX, 5);
     EXPECT_LE(du.baseX, 8);
     EXPECT_GE(du.baseY, 11);
