@@ -1,5 +1,6 @@
 #include "ui/kovraapp.h"
 
+#include "board/board.h"
 #include "ui/dialogs.h"
 #include "ui/kovraview.h"
 #include "ui/mainframe.h"
@@ -102,14 +103,24 @@ bool CKovraApp::InitInstance(const QStringList& arguments)
     m_view = new CKovraView(m_frame.get());
     m_frame->setCentralWidget(m_view);
     m_router.setTargets(m_view, &m_document, m_frame.get(), this);
+    m_frame->setCloseQuery([this] { return m_view->SaveModified(); });
 
     m_document.OnNewDocument();
     m_frame->updateCaption(m_document.title());
-    m_frame->show();
+    // A puzzle named on the command line is read as the read command does, over the board the
+    // first paint would have reset, and that paint fits the window to it.
+    if (!parser.positionalArguments().isEmpty()) {
+        resetBoard();
+        m_view->readProblem(parser.positionalArguments().constFirst());
+        puzzle.resizePending = 1;
+    }
     m_view->OnInitialUpdate();
-    // A puzzle named on the command line is read once the window is up, as the read command does.
-    if (!parser.positionalArguments().isEmpty())
-        m_view->readProblemWhenShown(parser.positionalArguments().constFirst());
+    // The frame comes up fitted as the first paint will fit it, window and scrollable size, so
+    // that paint changes nothing and its picture is the final one. The platform window is made
+    // first for what it knows of its frame; a window manager's frame is known only once shown.
+    m_frame->winId();
+    m_view->fitToBoard();
+    m_frame->show();
     return true;
 }
 

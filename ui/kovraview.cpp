@@ -3,7 +3,6 @@
 #include "board/board.h"
 #include "board/layout.h"
 #include "play/play.h"
-#include "puzzlefile/puzzlefile.h"
 #include "ui/atlas.h"
 #include "ui/dialogs.h"
 #include "ui/mainframe.h"
@@ -12,6 +11,7 @@
 #include "ui/printing.h"
 #include "ui/sizedlg.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -25,6 +25,8 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QScrollBar>
+
+#include <cstring>
 
 namespace kovra::ui {
 
@@ -150,14 +152,9 @@ void CKovraView::readProblem(const QString& path)
         // Nothing beyond the largest possible puzzle is ever looked at.
         std::uint8_t bytes[maxPuzzleFileSize];
         const qint64 got = file.read(reinterpret_cast<char*>(bytes), sizeof bytes);
-        decodePuzzleFile(bytes, got > 0 ? static_cast<std::size_t>(got) : 0);
+        if (decodePuzzleFile(bytes, got > 0 ? static_cast<std::size_t>(got) : 0).complete)
+            markUnmodified();
     }
-    viewport()->update();
-}
-
-void CKovraView::readProblemWhenShown(const QString& path)
-{
-    m_pendingRead = path;
     viewport()->update();
 }
 
@@ -180,11 +177,65 @@ bool CKovraView::saveProblem(const QString& path, QString* error)
     if (file.open(QIODevice::WriteOnly)
         && file.write(reinterpret_cast<const char*>(bytes.data), static_cast<qint64>(bytes.size))
                == static_cast<qint64>(bytes.size)
-        && file.commit())
+        && file.commit()) {
+        markUnmodified();
         return true;
+    }
     if (error)
         *error = file.errorString();
     return false;
+}
+
+namespace {
+
+// The bytes a save would write once the next paint has run: the paint after a read turns
+// initState 1 into 2, which changes nothing of the puzzle.
+PuzzleBytes settledPuzzleBytes()
+{
+    const std::uint8_t initState = puzzle.initState;
+    if (puzzle.initState == 1)
+        puzzle.initState = 2;
+    const PuzzleBytes bytes = encodePuzzleFile();
+    puzzle.initState = initState;
+    return bytes;
+}
+
+}  // namespace
+
+void CKovraView::markUnmodified()
+{
+    m_unmodified = settledPuzzleBytes();
+}
+
+bool CKovraView::isModified() const
+{
+    if (m_unmodifiedAtPaint)  // not even painted yet: nothing can have changed
+        return false;
+    const PuzzleBytes now = settledPuzzleBytes();
+    return now.size != m_unmodified.size || std::memcmp(now.data, m_unmodified.data, now.size) != 0;
+}
+
+bool CKovraView::SaveModified()
+{
+    if (!isModified())
+        return true;
+    QMessageBox question(QMessageBox::Warning, QApplication::applicationName(),
+                         QStringLiteral("変更を保存しますか？"),
+                         QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, m_frame);
+    question.button(QMessageBox::Save)->setText(QStringLiteral("保存"));
+    question.button(QMessageBox::Discard)->setText(QStringLiteral("破棄"));
+    question.button(QMessageBox::Cancel)->setText(QStringLiteral("キャンセル"));
+    question.setDefaultButton(QMessageBox::Save);
+    question.setEscapeButton(QMessageBox::Cancel);
+    switch (question.exec()) {
+    case QMessageBox::Save:
+        OnSaveProblem();
+        return !isModified();  // a cancelled or failed save keeps the window
+    case QMessageBox::Discard:
+        return true;
+    default:
+        return false;
+    }
 }
 
 void CKovraView::OnSizeChange()
@@ -254,19 +305,29 @@ void CKovraView::OnDraw(QPainter& painter)
     if (puzzle.initState == 0 || puzzle.resizePending == 1) {
         if (puzzle.initState == 0)
             resetBoard();
-        const layout::Size window = layout::windowSize(puzzle.boardWidth, puzzle.boardHeight);
+        fitToBoard();
         if (m_frame) {
-            m_frame->setOuterSize(window.width, window.height);
             m_frame->raise();
             m_frame->activateWindow();
         }
         puzzle.resizePending = 0;
-        const layout::Size scroll = layout::paintScrollSize(puzzle.boardWidth, puzzle.boardHeight);
-        SetScrollSizes({scroll.width, scroll.height});
     }
     if (puzzle.initState == 1)
         puzzle.initState = 2;
+    if (m_unmodifiedAtPaint) {
+        markUnmodified();
+        m_unmodifiedAtPaint = false;
+    }
     drawBoard(painter, atlas::pixmap());
+}
+
+void CKovraView::fitToBoard()
+{
+    const layout::Size window = layout::windowSize(puzzle.boardWidth, puzzle.boardHeight);
+    if (m_frame)
+        m_frame->setOuterSize(window.width, window.height);
+    const layout::Size scroll = layout::paintScrollSize(puzzle.boardWidth, puzzle.boardHeight);
+    SetScrollSizes({scroll.width, scroll.height});
 }
 
 void CKovraView::SetScrollSizes(QSize total)
@@ -299,10 +360,6 @@ void CKovraView::paintEvent(QPaintEvent*)
     const QPoint offset = scrollPosition();
     painter.translate(-offset.x(), -offset.y());
     OnDraw(painter);
-    if (!m_pendingRead.isEmpty()) {
-        QMetaObject::invokeMethod(this, [this, path = m_pendingRead] { readProblem(path); }, Qt::QueuedConnection);
-        m_pendingRead.clear();
-    }
 }
 
 void CKovraView::resizeEvent(QResizeEvent* event)

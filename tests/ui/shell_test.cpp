@@ -1,5 +1,6 @@
 #include "board/board.h"
 #include "board/layout.h"
+#include "puzzlefile/puzzlefile.h"
 #include "ui/commands.h"
 #include "ui/dialogs.h"
 #include "ui/kovraapp.h"
@@ -9,6 +10,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QResizeEvent>
+#include <QScrollBar>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -210,14 +213,6 @@ TEST_F(ShellTest, CtrlNRenewsTheDocumentButNotThePuzzle)
     EXPECT_EQ(app->view()->scrollSizes(), QSize(483, 363));  // the initial-update formulas
 }
 
-TEST_F(ShellTest, ExitClosesWithoutAsking)
-{
-    puzzle.mode = modeSolveMoved;
-    puzzle.historyLength = 12;
-    EXPECT_EQ(modalCaption([&] { app->router().route(ID_APP_EXIT); }), QString());
-    EXPECT_FALSE(app->frame()->isVisible());
-}
-
 // Japanese whatever the system locale is (the tests run under an English one): Qt's own texts,
 // and the file dialog's types, sizes and dates, which Qt formats in the system locale.
 TEST(Locale, JapaneseWhateverTheSystemSays)
@@ -247,6 +242,78 @@ TEST(Locale, JapaneseWhateverTheSystemSays)
     EXPECT_EQ(shown(folder, 2), "フォルダ");
     EXPECT_EQ(shown(blg, 1), "3 バイト");
     EXPECT_EQ(shown(blg, 3), "2023/12/17 10:00");
+}
+
+// What a start shows before it settles: paints of the view, frame sizes after it is shown, and
+// whether a scroll bar ever came up.
+class StartWatcher : public QObject {
+public:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && object->objectName() == QLatin1String("qt_scrollarea_viewport"))
+            ++paints;
+        if (event->type() == QEvent::Show && qobject_cast<QScrollBar*>(object))
+            scrollBarShown = true;
+        if (auto* frame = dynamic_cast<CMainFrame*>(object); frame && frame->isVisible()
+            && event->type() == QEvent::Resize)
+            sizes.push_back(static_cast<QResizeEvent*>(event)->size());
+        return false;
+    }
+    int paints = 0;
+    bool scrollBarShown = false;
+    std::vector<QSize> sizes;
+};
+
+// The frame is shown at the size the first paint fits it to, so that paint is the final
+// picture: one paint, no resize, no scroll bars; also with a puzzle named on the command line.
+TEST(Start, FirstPaintIsTheFinalPicture)
+{
+    QTemporaryDir dir;
+    const QString wide = dir.filePath(QStringLiteral("15x15.blg"));
+    resetPuzzleState();
+    puzzle.boardWidth = 15;
+    puzzle.boardHeight = 15;
+    resetBoard();
+    puzzle.grid[15][15] = 3;
+    {
+        const PuzzleBytes bytes = encodePuzzleFile();
+        QFile file(wide);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(reinterpret_cast<const char*>(bytes.data), static_cast<qint64>(bytes.size));
+    }
+    struct Row {
+        QString file;
+        QSize window;
+        bool scrollBars;
+        int messageIndex;
+    };
+    const Row rows[] = {
+        {QString(), {483, 413}, false, 0},
+        {wide, {639, 479}, true, 0},
+        {dir.filePath(QStringLiteral("absent.blg")), {483, 413}, false, 3},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.file.toStdString());
+        resetPuzzleState();
+        StartWatcher watcher;
+        qApp->installEventFilter(&watcher);
+        CKovraApp app;
+        QStringList arguments{QStringLiteral("kovra")};
+        if (!row.file.isEmpty())
+            arguments << row.file;
+        ASSERT_TRUE(app.InitInstance(arguments));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(app.frame()));
+        QTest::qWait(100);
+        qApp->removeEventFilter(&watcher);
+
+        EXPECT_EQ(watcher.paints, 1);
+        EXPECT_TRUE(watcher.sizes.empty()) << watcher.sizes.front().width() << "x" << watcher.sizes.front().height();
+        EXPECT_EQ(watcher.scrollBarShown, row.scrollBars);
+        EXPECT_EQ(app.frame()->frameGeometry().size(), row.window);
+        EXPECT_EQ(puzzle.messageIndex, row.messageIndex);
+        EXPECT_EQ(puzzle.initState, 2);
+        EXPECT_EQ(puzzle.grid[15][15], row.file == wide ? 3 : cellOutside);
+    }
 }
 
 TEST(Dialogs, TemplatesInDialogUnits)
