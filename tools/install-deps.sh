@@ -7,7 +7,7 @@ packages=(
     fonts-ipafont-gothic fonts-ipafont-mincho
     libgtest-dev libbenchmark-dev
     clang libclang-rt-14-dev
-    xvfb xauth xdotool imagemagick poppler-utils
+    xvfb xauth xdotool imagemagick poppler-utils x11-utils openbox wmctrl
 )
 missing=()
 for package in "${packages[@]}"; do

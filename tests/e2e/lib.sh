@@ -155,7 +155,22 @@ type_text() { xdotool type --delay 30 "$1"; }
 
 window_name() { xdotool getwindowname "$E2E_WINDOW"; }
 window_size() { xdotool getwindowgeometry "$E2E_WINDOW" | awk '/Geometry:/ {print $2}'; }
-window_origin() { xdotool getwindowgeometry "$E2E_WINDOW" | awk '/Position:/ {print $2}'; }
+# The client area's top-left corner on the screen (xdotool counts a window manager's frame twice).
+window_origin() {
+    xwininfo -id "$E2E_WINDOW" | awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4} END {print x "," y}'
+}
+# The decorations a window manager puts around the main window: "left,right,top,bottom".
+frame_extents() {
+    xprop -id "$E2E_WINDOW" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ' '
+}
+# The outer size of the main window, decorations included, as "WxH".
+frame_size() {
+    local size extents l r t b
+    size=$(window_size)
+    extents=$(frame_extents)
+    IFS=, read -r l r t b <<<"${extents:-0,0,0,0}"
+    echo "$((${size%x*} + l + r))x$((${size#*x} + t + b))"
+}
 
 # Screen pixel as "r,g,b".
 # (Read from the screenshot's raw pixels, converted once per screenshot: 1024 x 768, 3 bytes each.)
