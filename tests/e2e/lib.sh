@@ -41,6 +41,14 @@ e2e_start_x() {
     read -r number <"$fifo"
     export DISPLAY=":$number"
     export QT_QPA_PLATFORM=xcb
+    # Other X servers may come and go on this machine: make sure this one answers.
+    for _ in $(seq 50); do
+        xprop -root >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    echo "the X server on $DISPLAY does not answer" >&2
+    cat "$E2E_OUT/xvfb.log" >&2
+    exit 1
 }
 
 # A window manager on it (frames with borders, a close box, Alt+F4, maximising); returns once
