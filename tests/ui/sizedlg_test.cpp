@@ -122,6 +122,12 @@ TEST(SizeDialog, EnterPressesTheFocusedButton)
         dialog.m_height = 9;
         QString focused;
         onNextModal([&](QWidget*) {
+            // Keys go where the focus is, and the focus is only there once the dialog is active.
+            if (!QTest::qWaitForWindowActive(&dialog) || !QApplication::focusWidget()) {
+                ADD_FAILURE() << "the dialog never got the focus";
+                dialog.reject();
+                return;
+            }
             dialog.widthEdit()->setText(QStringLiteral("12"));
             for (int i = 0; i < row.tabs; ++i)
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
