@@ -8,7 +8,7 @@ packages=(
     libgtest-dev libbenchmark-dev
     clang libclang-rt-14-dev
     gringo
-    xvfb xauth xdotool imagemagick poppler-utils
+    xvfb xauth xdotool imagemagick poppler-utils x11-utils openbox wmctrl
     desktop-file-utils appstream shared-mime-info xdg-utils libfile-mimeinfo-perl man-db
     dpkg-dev file
 )

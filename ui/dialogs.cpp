@@ -2,7 +2,6 @@
 
 #include "ui/version.h"
 
-#include <QApplication>
 #include <QFontMetrics>
 #include <QIcon>
 #include <QLabel>
@@ -77,7 +76,7 @@ const DialogTemplate solveHelpTemplate = {135, "操作説明(解答時)", 170, 1
                                           count(solveHelpLines), false};
 
 CTemplateDialog::CTemplateDialog(const DialogTemplate& dialogTemplate, QWidget* parent)
-    : QDialog(parent ? parent : QApplication::activeWindow()), m_template(dialogTemplate)
+    : QDialog(parent), m_template(dialogTemplate)
 {
     setWindowTitle(QString::fromUtf8(m_template.caption));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);

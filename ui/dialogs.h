@@ -38,6 +38,7 @@ struct DialogTemplate {
 };
 
 // A plain modal dialog: static lines top to bottom and an OK button (id 1) at the bottom right.
+// The commands pass the main window as parent: it owns every dialog, whichever window is active.
 class CTemplateDialog : public QDialog {
 public:
     CTemplateDialog(const DialogTemplate& dialogTemplate, QWidget* parent = nullptr);

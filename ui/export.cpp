@@ -73,9 +73,8 @@ void paintView(CKovraView& view, QImage& screen, int scale)
 }
 
 // Opens `path` as the window does when started with it: the first paint resets the board, the
-// read command reads the file, the next paint shows it. Both paints go to `screen`, so the few
-// pixels the second leaves alone (the outer rims of islands on the board's edge) keep what the
-// first drew there, as on the screen. Returns false when the read ends with message 3.
+// read command reads the file, the next paint shows it. Returns false when the read ends with
+// message 3.
 bool openAsWindow(CKovraView& view, QImage& screen, int scale, const QString& path)
 {
     resetPuzzleState();

@@ -1,5 +1,6 @@
 #include "ui/kovraapp.h"
 
+#include "board/board.h"
 #include "ui/dialogs.h"
 #include "ui/export.h"
 #include "ui/kovraview.h"
@@ -15,6 +16,7 @@
 #include <QPageSetupDialog>
 #include <QTranslator>
 
+#include <clocale>
 #include <cstdio>
 
 // The resources live in a static library: registering them by name keeps the linker from
@@ -22,6 +24,39 @@
 static void initResources() { Q_INIT_RESOURCE(kovra); }
 
 namespace kovra::ui {
+
+namespace {
+
+// Qt 6 asks for the file dialog's type names ("Folder", "Drive", ...) in a context of their own
+// that the Japanese catalogue does not have yet; Qt 5 asked for the same texts as QFileDialog's,
+// and there the catalogue has them.
+class FileTypeNames : public QTranslator {
+public:
+    FileTypeNames(const QTranslator& catalogue, QObject* parent) : QTranslator(parent), m_catalogue(catalogue) {}
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* sourceText, const char*, int n) const override
+    {
+        if (qstrcmp(context, "QAbstractFileIconProvider") != 0)
+            return {};
+        return m_catalogue.translate("QFileDialog", sourceText, nullptr, n);
+    }
+
+private:
+    const QTranslator& m_catalogue;
+};
+
+}  // namespace
+
+void useJapaneseLocale()
+{
+    // Qt's standard dialogs format dates and sizes in the system locale (the file dialog's
+    // columns), and it takes that from LC_ALL and LANGUAGE. The C library is set up from the
+    // user's own settings first; naming a locale it may not have then changes nothing there.
+    std::setlocale(LC_ALL, "");
+    qputenv("LC_ALL", "ja_JP.UTF-8");
+    qputenv("LANGUAGE", "ja");
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+}
 
 void setUpApplication(QApplication& application)
 {
@@ -37,12 +72,14 @@ void setUpApplication(QApplication& application)
     QFont::insertSubstitution(QStringLiteral("ＭＳ Ｐ明朝"), QStringLiteral("IPAPMincho"));
     application.setFont(dialogFont());
 
-    // Qt's own dialogs and buttons speak Japanese too.
-    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
-    auto* translator = new QTranslator(&application);
-    if (translator->load(QLocale(QLocale::Japanese), QStringLiteral("qtbase"), QStringLiteral("_"),
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(translator);
+    // Qt's own dialogs and buttons speak Japanese too. The catalogue is asked first, the gap
+    // filler only for what it lacks (the translator installed last is asked first).
+    auto* catalogue = new QTranslator(&application);
+    if (catalogue->load(QLocale(QLocale::Japanese), QStringLiteral("qtbase"), QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QApplication::installTranslator(new FileTypeNames(*catalogue, &application));
+        QApplication::installTranslator(catalogue);
+    }
 }
 
 CKovraApp::CKovraApp() = default;
@@ -75,14 +112,24 @@ bool CKovraApp::InitInstance(const QStringList& arguments)
     m_view = new CKovraView(m_frame.get());
     m_frame->setCentralWidget(m_view);
     m_router.setTargets(m_view, &m_document, m_frame.get(), this);
+    m_frame->setCloseQuery([this] { return m_view->SaveModified(); });
 
     m_document.OnNewDocument();
     m_frame->updateCaption(m_document.title());
-    m_frame->show();
+    // A puzzle named on the command line is read as the read command does, over the board the
+    // first paint would have reset, and that paint fits the window to it.
+    if (!parser.positionalArguments().isEmpty()) {
+        resetBoard();
+        m_view->readProblem(parser.positionalArguments().constFirst());
+        puzzle.resizePending = 1;
+    }
     m_view->OnInitialUpdate();
-    // A puzzle named on the command line is read once the window is up, as the read command does.
-    if (!parser.positionalArguments().isEmpty())
-        m_view->readProblemWhenShown(parser.positionalArguments().constFirst());
+    // The frame comes up fitted as the first paint will fit it, window and scrollable size, so
+    // that paint changes nothing and its picture is the final one. The platform window is made
+    // first for what it knows of its frame; a window manager's frame is known only once shown.
+    m_frame->winId();
+    m_view->fitToBoard();
+    m_frame->show();
     return true;
 }
 
@@ -104,7 +151,7 @@ void CKovraApp::onCommand(int id)
 {
     switch (id) {
     case ID_APP_ABOUT: {
-        CAboutDlg dialog;
+        CAboutDlg dialog(m_frame.get());
         dialog.exec();
         break;
     }

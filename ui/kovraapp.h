@@ -14,6 +14,10 @@ namespace kovra::ui {
 class CMainFrame;
 class CKovraView;
 
+// Makes the program Japanese whatever the system locale is. Call first, before the QApplication
+// exists: Qt reads the system locale from the environment once, early.
+void useJapaneseLocale();
+
 // Fonts, translations and names every window of the program relies on. Call once, after the
 // QApplication exists and before any window is made.
 void setUpApplication(QApplication& application);

@@ -4,7 +4,6 @@
 #include "board/layout.h"
 #include "fileio/fileio.h"
 #include "play/play.h"
-#include "puzzlefile/puzzlefile.h"
 #include "ui/atlas.h"
 #include "ui/dialogs.h"
 #include "ui/mainframe.h"
@@ -13,6 +12,7 @@
 #include "ui/printing.h"
 #include "ui/sizedlg.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -28,6 +28,7 @@
 
 #include <span>
 #include <string>
+#include <cstring>
 
 namespace kovra::ui {
 
@@ -80,17 +81,17 @@ void CKovraView::onCommand(int id)
 {
     switch (id) {
     case ID_HELP_RULES: {
-        CRulesDlg dialog;
+        CRulesDlg dialog(m_frame);
         dialog.exec();
         break;
     }
     case ID_HELP_CREATE: {
-        CCreateHelpDlg dialog;
+        CCreateHelpDlg dialog(m_frame);
         dialog.exec();
         break;
     }
     case ID_HELP_SOLVE: {
-        CSolveHelpDlg dialog;
+        CSolveHelpDlg dialog(m_frame);
         dialog.exec();
         break;
     }
@@ -140,7 +141,7 @@ QString choosePuzzleFile(QWidget* parent, QFileDialog::AcceptMode mode)
 
 void CKovraView::OnReadProblem()
 {
-    const QString path = choosePuzzleFile(this, QFileDialog::AcceptOpen);
+    const QString path = choosePuzzleFile(m_frame, QFileDialog::AcceptOpen);
     if (!path.isEmpty())
         readProblem(path);
 }
@@ -151,25 +152,19 @@ void CKovraView::readProblem(const QString& path)
     const FileRead file = readFileLimited(QFile::encodeName(path).toStdString(), maxPuzzleFileSize);
     if (!file.opened)
         puzzleFileNotOpened();
-    else
-        decodePuzzleFile(file.bytes.data(), file.bytes.size());
-    viewport()->update();
-}
-
-void CKovraView::readProblemWhenShown(const QString& path)
-{
-    m_pendingRead = path;
+    else if (decodePuzzleFile(file.bytes.data(), file.bytes.size()).complete)
+        markUnmodified();
     viewport()->update();
 }
 
 void CKovraView::OnSaveProblem()
 {
-    const QString path = choosePuzzleFile(this, QFileDialog::AcceptSave);
+    const QString path = choosePuzzleFile(m_frame, QFileDialog::AcceptSave);
     if (path.isEmpty())
         return;
     QString error;
     if (!saveProblem(path, &error))
-        QMessageBox::warning(this, QApplication::applicationName(),
+        QMessageBox::warning(m_frame, QApplication::applicationName(),
                              QStringLiteral("%1 に保存できませんでした。\n%2").arg(QDir::toNativeSeparators(path), error));
     viewport()->update();
 }
@@ -179,16 +174,70 @@ bool CKovraView::saveProblem(const QString& path, QString* error)
     const PuzzleBytes bytes = encodePuzzleFile();
     const std::string failure =
         writeFileAtomically(QFile::encodeName(path).toStdString(), std::span(bytes.data, bytes.size));
-    if (failure.empty())
+    if (failure.empty()) {
+        markUnmodified();
         return true;
+    }
     if (error)
         *error = QString::fromLocal8Bit(failure);  // the system's reason, in the user's language
     return false;
 }
 
+namespace {
+
+// The bytes a save would write once the next paint has run: the paint after a read turns
+// initState 1 into 2, which changes nothing of the puzzle.
+PuzzleBytes settledPuzzleBytes()
+{
+    const std::uint8_t initState = puzzle.initState;
+    if (puzzle.initState == 1)
+        puzzle.initState = 2;
+    const PuzzleBytes bytes = encodePuzzleFile();
+    puzzle.initState = initState;
+    return bytes;
+}
+
+}  // namespace
+
+void CKovraView::markUnmodified()
+{
+    m_unmodified = settledPuzzleBytes();
+}
+
+bool CKovraView::isModified() const
+{
+    if (m_unmodifiedAtPaint)  // not even painted yet: nothing can have changed
+        return false;
+    const PuzzleBytes now = settledPuzzleBytes();
+    return now.size != m_unmodified.size || std::memcmp(now.data, m_unmodified.data, now.size) != 0;
+}
+
+bool CKovraView::SaveModified()
+{
+    if (!isModified())
+        return true;
+    QMessageBox question(QMessageBox::Warning, QApplication::applicationName(),
+                         QStringLiteral("変更を保存しますか？"),
+                         QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, m_frame);
+    question.button(QMessageBox::Save)->setText(QStringLiteral("保存"));
+    question.button(QMessageBox::Discard)->setText(QStringLiteral("破棄"));
+    question.button(QMessageBox::Cancel)->setText(QStringLiteral("キャンセル"));
+    question.setDefaultButton(QMessageBox::Save);
+    question.setEscapeButton(QMessageBox::Cancel);
+    switch (question.exec()) {
+    case QMessageBox::Save:
+        OnSaveProblem();
+        return !isModified();  // a cancelled or failed save keeps the window
+    case QMessageBox::Discard:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void CKovraView::OnSizeChange()
 {
-    CSizeDlg dialog;
+    CSizeDlg dialog(m_frame);
     dialog.m_width = puzzle.boardWidth;
     dialog.m_height = puzzle.boardHeight;
     if (dialog.DoModal() != QDialog::Accepted)
@@ -204,7 +253,7 @@ bool CKovraView::OnPreparePrinting(QPrinter& printer, bool direct)
     // One page, so no page range is offered.
     if (direct)
         return true;
-    QPrintDialog dialog(&printer, this);
+    QPrintDialog dialog(&printer, m_frame);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
     return dialog.exec() == QDialog::Accepted;
@@ -231,7 +280,7 @@ void CKovraView::OnFilePrint(bool direct)
 
 void CKovraView::OnFilePrintPreview()
 {
-    QPrintPreviewDialog preview(&sharedPrinter(), this);
+    QPrintPreviewDialog preview(&sharedPrinter(), m_frame);
     preview.setObjectName(QStringLiteral("printPreview"));
     connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* printer) {
         QPainter painter(printer);
@@ -253,19 +302,29 @@ void CKovraView::OnDraw(QPainter& painter)
     if (puzzle.initState == 0 || puzzle.resizePending == 1) {
         if (puzzle.initState == 0)
             resetBoard();
-        const layout::Size window = layout::windowSize(puzzle.boardWidth, puzzle.boardHeight);
+        fitToBoard();
         if (m_frame) {
-            m_frame->setOuterSize(window.width, window.height);
             m_frame->raise();
             m_frame->activateWindow();
         }
         puzzle.resizePending = 0;
-        const layout::Size scroll = layout::paintScrollSize(puzzle.boardWidth, puzzle.boardHeight);
-        SetScrollSizes({scroll.width, scroll.height});
     }
     if (puzzle.initState == 1)
         puzzle.initState = 2;
+    if (m_unmodifiedAtPaint) {
+        markUnmodified();
+        m_unmodifiedAtPaint = false;
+    }
     drawBoard(painter, atlas::pixmap());
+}
+
+void CKovraView::fitToBoard()
+{
+    const layout::Size window = layout::windowSize(puzzle.boardWidth, puzzle.boardHeight);
+    if (m_frame)
+        m_frame->setOuterSize(window.width, window.height);
+    const layout::Size scroll = layout::paintScrollSize(puzzle.boardWidth, puzzle.boardHeight);
+    SetScrollSizes({scroll.width, scroll.height});
 }
 
 void CKovraView::SetScrollSizes(QSize total)
@@ -298,10 +357,6 @@ void CKovraView::paintEvent(QPaintEvent*)
     const QPoint offset = scrollPosition();
     painter.translate(-offset.x(), -offset.y());
     OnDraw(painter);
-    if (!m_pendingRead.isEmpty()) {
-        QMetaObject::invokeMethod(this, [this, path = m_pendingRead] { readProblem(path); }, Qt::QueuedConnection);
-        m_pendingRead.clear();
-    }
 }
 
 void CKovraView::resizeEvent(QResizeEvent* event)

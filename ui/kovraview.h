@@ -1,6 +1,7 @@
 // The only view: paints the board, takes the mouse and handles the view's own commands.
 #pragma once
 
+#include "puzzlefile/puzzlefile.h"
 #include "ui/commands.h"
 
 #include <QAbstractScrollArea>
@@ -27,6 +28,8 @@ public:
     void OnInitialUpdate();
     // The whole paint in view coordinates, including the deferred reset and window fit.
     void OnDraw(QPainter& painter);
+    // The window fit: the main window's outer size and the scrollable size, from the board size.
+    void fitToBoard();
 
     // Printing: the print dialog (none for direct printing), then one page drawn by OnPrint.
     bool OnPreparePrinting(QPrinter& printer, bool direct);
@@ -46,9 +49,13 @@ public:
     // Writes the puzzle to `path`, replacing it only once every byte is written. On failure the
     // old file is untouched and `error` says why; returns whether it was saved.
     bool saveProblem(const QString& path, QString* error);
-    // Reads `path` once the first paint has reset the board, so what the read shows (the
-    // puzzle, or message 3) is not reset away by it.
-    void readProblemWhenShown(const QString& path);
+
+    // Closing: asks whether to save a puzzle that differs from the one last read, saved or
+    // started with ("変更を保存しますか？"), and saves through the save command when told to.
+    // Returns whether the window may close: not on キャンセル, nor when the save did not happen.
+    bool SaveModified();
+    // Whether the bytes a save would write differ from those of the last read, save or start.
+    bool isModified() const;
 
     void SetScrollSizes(QSize total);
     QSize scrollSizes() const { return m_total; }
@@ -67,10 +74,13 @@ protected:
 
 private:
     void updateScrollBars();
+    // The puzzle as it stands is the one read, saved or started with.
+    void markUnmodified();
 
     CMainFrame* m_frame;
     QSize m_total;
-    QString m_pendingRead;
+    PuzzleBytes m_unmodified{};        // what a save wrote, or would have written, at that moment
+    bool m_unmodifiedAtPaint = true;   // the start's moment is its first paint, after the reset
     int m_clickX;  // client position of the last press, before the scroll offset
     int m_clickY;
 };

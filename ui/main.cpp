@@ -20,6 +20,7 @@ int main(int argc, char* argv[])
     if (kovra::ui::windowlessCommandLine(argc, argv))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
+    kovra::ui::useJapaneseLocale();
     QApplication application(argc, argv);
     kovra::ui::setUpApplication(application);
     kovra::ui::CKovraApp app;

@@ -3,8 +3,10 @@
 #include "ui/commands.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QIcon>
 #include <QMenuBar>
+#include <QWindow>
 
 namespace kovra::ui {
 
@@ -82,6 +84,14 @@ QAction* CMainFrame::action(int id) const
     return findChild<QAction*>(QStringLiteral("menu%1").arg(id));
 }
 
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    if (m_closeQuery && !m_closeQuery())
+        event->ignore();
+    else
+        event->accept();
+}
+
 void CMainFrame::updateCaption(const QString& documentTitle)
 {
     setWindowTitle(documentTitle + QStringLiteral(" - ") + QString::fromUtf8(frameTitle));
@@ -89,9 +99,17 @@ void CMainFrame::updateCaption(const QString& documentTitle)
 
 void CMainFrame::setOuterSize(int width, int height)
 {
-    // Where a window manager adds decorations, the frame geometry is larger than the widget's.
-    const QSize decorations = frameGeometry().size() - geometry().size();
-    resize(width - decorations.width(), height - decorations.height());
+    // Where a window manager adds decorations, the frame is larger than the widget. A maximised
+    // frame may have none (or thinner ones) until it is restored, and the window manager restores
+    // it only later: the restored frame's decorations are the ones last seen before maximising.
+    const bool maximised = windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
+    const QMargins now = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    if (!maximised || !m_restoredFrame)
+        m_restoredFrame = now;
+    if (maximised)
+        showNormal();
+    const QMargins frame = *m_restoredFrame;
+    resize(width - frame.left() - frame.right(), height - frame.top() - frame.bottom());
 }
 
 }  // namespace kovra::ui

@@ -4,6 +4,10 @@
 #include "ui/commands.h"
 
 #include <QMainWindow>
+#include <QMargins>
+
+#include <functional>
+#include <optional>
 
 class QAction;
 
@@ -20,15 +24,24 @@ public:
     // Sets the caption from the document title and the window title.
     void updateCaption(const QString& documentTitle);
     // Resizes the outer frame (decorations included where a window manager adds them) in place.
+    // A maximised frame is restored first: the size is that of the restored frame.
     void setOuterSize(int width, int height);
     // The action carrying a command id, for tests and for the view's own use.
     QAction* action(int id) const;
+    // Asked before the window closes (Exit, the close box, the window manager's close key);
+    // false keeps it open.
+    void setCloseQuery(std::function<bool()> query) { m_closeQuery = std::move(query); }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     QAction* addCommand(QMenu* menu, const char* caption, int id);
     void addAccelerator(int id, const QKeySequence& keys);
 
     const CommandRouter& m_router;
+    std::function<bool()> m_closeQuery;
+    std::optional<QMargins> m_restoredFrame;  // the decorations last seen on the frame when not maximised
 };
 
 }  // namespace kovra::ui

@@ -83,7 +83,22 @@ void drawCell(QPainter& painter, const QPixmap& atlasImage, int x, int y)
         copy(painter, sx + 1, sy + 1, atlasImage, atlas::island(code));
     else if (isDoneIsland(code))
         copy(painter, sx + 1, sy + 1, atlasImage, atlas::doneIsland(code - cellDoneOffset));
-    // Any other code draws nothing: only a damaged file brings one.
+    // Any other code has no picture (only a damaged file brings one): the square stays bare.
+}
+
+// Islands cover only the inside of their square, odd codes none of it. What the neighbours'
+// pictures leave of such a square shows the background: laid first, under every picture, so no
+// neighbour's shared line is painted over and nothing from an earlier paint stays.
+void fillBareSquares(QPainter& painter, int lastX, int lastY)
+{
+    for (int x = 1; x <= lastX; ++x)
+        for (int y = 1; y <= lastY; ++y) {
+            const int code = puzzle.grid[x][y];
+            const bool wholeSquare = code == cellEmpty || code == cellHorizontal1 || code == cellHorizontal2
+                                     || code == cellVertical1 || code == cellVertical2;
+            if (!wholeSquare)
+                painter.fillRect(cellLeft(x), cellTop(y), cellSize, cellSize, viewBackground);
+        }
 }
 
 void drawPalette(QPainter& painter, const QPixmap& atlasImage, int w)
@@ -114,8 +129,12 @@ void drawPanel(QPainter& painter, const QPixmap& atlasImage, int w)
     const int left = panelLeft(w);
     if (lower)
         copy(painter, left, lowerPanelButtonTop, atlasImage, *lower);
+    else
+        painter.fillRect(left, lowerPanelButtonTop, panelButtonWidth, panelButtonHeight, viewBackground);
     if (upper)
         copy(painter, left, upperPanelButtonTop, atlasImage, *upper);
+    else
+        painter.fillRect(left, upperPanelButtonTop, panelButtonWidth, panelButtonHeight, viewBackground);
     copy(painter, left, modeLabelTop, atlasImage, puzzle.mode == modeCreate ? atlas::labelCreate : atlas::labelSolve);
 }
 
@@ -144,6 +163,7 @@ void drawBoard(QPainter& painter, const QPixmap& atlasImage)
     // The sizes come from a file as well, so the walk never leaves the grid array.
     const int lastX = w < gridColumns - 1 ? w : gridColumns - 2;
     const int lastY = h < gridRows - 1 ? h : gridRows - 2;
+    fillBareSquares(painter, lastX, lastY);
     for (int x = 1; x <= lastX; ++x)
         for (int y = 1; y <= lastY; ++y)
             drawCell(painter, atlasImage, x, y);

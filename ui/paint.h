@@ -11,6 +11,8 @@ namespace kovra::ui {
 
 inline constexpr QColor teal{0, 128, 128};
 inline constexpr QColor statusYellow{255, 255, 0};
+// The window background: what a pixel shows where no picture and no band lies.
+inline constexpr QColor viewBackground{255, 255, 255};
 
 // The font the status text is drawn in; its line fits between y 30 and the board at y 50.
 QFont statusFont();

@@ -36,7 +36,7 @@ bool exchangeInt(QWidget* dialog, QLineEdit* edit, int low, int high, int& value
 
 }  // namespace
 
-CSizeDlg::CSizeDlg(QWidget* owner) : QDialog(owner ? owner : QApplication::activeWindow())
+CSizeDlg::CSizeDlg(QWidget* owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("IDD_SIZE"));
     setWindowTitle(QStringLiteral("サイズ変更"));
@@ -66,7 +66,7 @@ CSizeDlg::CSizeDlg(QWidget* owner) : QDialog(owner ? owner : QApplication::activ
     place(ok, 7, 38, 30, 14);
     auto* cancel = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
     cancel->setObjectName(QStringLiteral("IDCANCEL"));
-    cancel->setAutoDefault(false);
+    cancel->setAutoDefault(true);  // Enter presses the button that has the focus
     place(cancel, 47, 38, 32, 14);
     for (QLabel* label : {widthLabel, heightLabel})
         label->setFocusPolicy(Qt::NoFocus);

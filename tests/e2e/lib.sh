@@ -7,10 +7,15 @@ E2E_KOVRA=${E2E_KOVRA:?path of the kovra binary}
 E2E_OUT=${E2E_OUT:-$(mktemp -d)}
 E2E_FAILS=0
 E2E_SHOT="$E2E_OUT/shot.png"
+# Where the view is scrolled to (view_scroll_corner sets it).
+E2E_SCROLL_X=0
+E2E_SCROLL_Y=0
 
 e2e_cleanup() {
-    [ -n "${E2E_APP_PID:-}" ] && kill "$E2E_APP_PID" 2>/dev/null || true
-    [ -n "${E2E_XVFB_PID:-}" ] && kill "$E2E_XVFB_PID" 2>/dev/null || true
+    local pid
+    for pid in "${E2E_APP_PID:-}" "${E2E_XEV_PID:-}" "${E2E_WM_PID:-}" "${E2E_XVFB_PID:-}"; do
+        [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+    done
     wait 2>/dev/null || true
 }
 trap e2e_cleanup EXIT
@@ -22,6 +27,12 @@ fail() {
 
 # Starts a private X server and the program (extra arguments go to the program).
 e2e_start() {
+    e2e_start_x
+    e2e_start_program "$@"
+}
+
+# A private X server, without a window manager.
+e2e_start_x() {
     local fifo="$E2E_OUT/displayfd"
     rm -f "$fifo" && mkfifo "$fifo"
     Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >"$E2E_OUT/xvfb.log" 2>&1 &
@@ -30,6 +41,56 @@ e2e_start() {
     read -r number <"$fifo"
     export DISPLAY=":$number"
     export QT_QPA_PLATFORM=xcb
+    # Other X servers may come and go on this machine: make sure this one answers.
+    for _ in $(seq 50); do
+        xprop -root >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    echo "the X server on $DISPLAY does not answer" >&2
+    cat "$E2E_OUT/xvfb.log" >&2
+    exit 1
+}
+
+# A window manager on it (frames with borders, a close box, Alt+F4, maximising); returns once
+# it has taken over the screen.
+e2e_start_wm() {
+    HOME="$E2E_OUT" openbox >"$E2E_OUT/wm.log" 2>&1 &
+    E2E_WM_PID=$!
+    for _ in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        sleep 0.1
+    done
+    echo "the window manager never started" >&2
+    cat "$E2E_OUT/wm.log" >&2
+    exit 1
+}
+
+# Records from now on what the X server does with top-level windows (created, mapped, resized);
+# e2e_mapped_sizes reads it. Without a window manager only.
+e2e_watch_windows() {
+    xev -root -event substructure >"$E2E_OUT/xev.log" 2>&1 &
+    E2E_XEV_PID=$!
+    sleep 0.3
+}
+
+# The main window's sizes on the screen, one a line: the size it was mapped with, then every
+# size it was given after that.
+e2e_mapped_sizes() {
+    awk -v id="$(printf '0x%x' "$E2E_WINDOW")" '
+        /^[A-Za-z]+ event,/ { kind = $1; next }
+        index($0, "window " id ",") {
+            if (match($0, /width [0-9]+, height [0-9]+/)) {
+                split(substr($0, RSTART, RLENGTH), f, /[ ,]+/)
+                size = f[2] "x" f[4]
+            }
+            if (kind == "MapNotify") mapped = 1
+            if (mapped && (kind == "MapNotify" || kind == "ConfigureNotify")) print size
+        }' "$E2E_OUT/xev.log"
+}
+
+# The program on the running X server (extra arguments go to the program); returns once its
+# main window shows.
+e2e_start_program() {
     # Files the program or its dialogs write by default (print.pdf) land in the case's folder.
     HOME="$E2E_OUT" "$E2E_KOVRA" "$@" >"$E2E_OUT/kovra.log" 2>&1 &
     E2E_APP_PID=$!
@@ -53,7 +114,34 @@ e2e_settle() {
         [ "$current" = "$previous" ] && break
         previous=$current
     done
-    e2e_locate_view
+    # Scrolled, the view's corner need not be teal; it stays where it was on the screen.
+    [ "$E2E_SCROLL_X,$E2E_SCROLL_Y" = 0,0 ] && e2e_locate_view
+    return 0
+}
+
+# Waits for the program to end; fails when it is still running after five seconds.
+e2e_expect_exit() {
+    local state
+    for _ in $(seq 50); do
+        state=$(ps -o stat= -p "$E2E_APP_PID" 2>/dev/null || true)
+        case "$state" in
+            "" | Z*)
+                wait "$E2E_APP_PID" 2>/dev/null || true
+                E2E_APP_PID=""
+                return 0
+                ;;
+        esac
+        sleep 0.1
+    done
+    fail "${1:-the program} is still running"
+}
+
+# Fails when the program has ended or its main window is gone.
+e2e_expect_running() {
+    local state
+    state=$(ps -o stat= -p "$E2E_APP_PID" 2>/dev/null || true)
+    case "$state" in "" | Z*) fail "${1:-the program} has ended"; return ;; esac
+    xdotool search --onlyvisible --name ' - 解答ツール$' >/dev/null 2>&1 || fail "${1:-the main window} is gone"
 }
 
 # Keyboard input goes to the focused window; without a window manager, we focus it ourselves.
@@ -75,12 +163,29 @@ type_text() { xdotool type --delay 30 "$1"; }
 
 window_name() { xdotool getwindowname "$E2E_WINDOW"; }
 window_size() { xdotool getwindowgeometry "$E2E_WINDOW" | awk '/Geometry:/ {print $2}'; }
-window_origin() { xdotool getwindowgeometry "$E2E_WINDOW" | awk '/Position:/ {print $2}'; }
+# The client area's top-left corner on the screen (xdotool counts a window manager's frame twice).
+window_origin() {
+    xwininfo -id "$E2E_WINDOW" | awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4} END {print x "," y}'
+}
+# The decorations a window manager puts around the main window: "left,right,top,bottom".
+frame_extents() {
+    xprop -id "$E2E_WINDOW" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ' '
+}
+# The outer size of the main window, decorations included, as "WxH".
+frame_size() {
+    local size extents l r t b
+    size=$(window_size)
+    extents=$(frame_extents)
+    IFS=, read -r l r t b <<<"${extents:-0,0,0,0}"
+    echo "$((${size%x*} + l + r))x$((${size#*x} + t + b))"
+}
 
 # Screen pixel as "r,g,b".
+# (Read from the screenshot's raw pixels, converted once per screenshot: 1024 x 768, 3 bytes each.)
 screen_pixel() {
-    convert "$E2E_SHOT" -crop "1x1+$1+$2" -depth 8 txt:- |
-        sed -n 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\)[,)].*/\1,\2,\3/p' | head -n 1
+    local raw="$E2E_OUT/shot.rgb"
+    [ "$raw" -nt "$E2E_SHOT" ] || convert "$E2E_SHOT" -depth 8 "rgb:$raw"
+    od -An -tu1 -N3 -j $((($2 * 1024 + $1) * 3)) "$raw" | awk '{print $1 "," $2 "," $3}'
 }
 
 # The view starts at the first teal row below the menu bar (its top band is teal).
@@ -100,7 +205,40 @@ e2e_locate_view() {
     [ -n "$E2E_VIEW_Y" ] || { fail "no teal view below the menu bar"; E2E_VIEW_Y=$y; }
 }
 
-view_pixel() { screen_pixel $((E2E_VIEW_X + $1)) $((E2E_VIEW_Y + $2)); }
+view_pixel() { screen_pixel $((E2E_VIEW_X + $1 - E2E_SCROLL_X)) $((E2E_VIEW_Y + $2 - E2E_SCROLL_Y)); }
+
+# The size the view shows of itself (the window's client area less the menu bar and the scroll
+# bars), from the teal bands at scroll position (0, 0): the top band reaches the view's right
+# edge, the left margin its bottom edge. Sets E2E_VIEW_W and E2E_VIEW_H.
+e2e_measure_view() {
+    local size last
+    size=$(window_size)
+    last=$(convert "$E2E_SHOT" -crop "${size%x*}x1+$E2E_VIEW_X+$((E2E_VIEW_Y + 10))" -depth 8 txt:- |
+        awk -F'[,:]' '/\(0,128,128/ {x = $1} END {print x}')
+    E2E_VIEW_W=$((last + 1))
+    last=$(convert "$E2E_SHOT" -crop "1x$((${size#*x} - E2E_VIEW_Y + $(window_origin | cut -d, -f2)))+$((E2E_VIEW_X + 3))+$E2E_VIEW_Y" \
+        -depth 8 txt:- | awk -F'[,:]' '/\(0,128,128/ {y = $2} END {print y}')
+    E2E_VIEW_H=$((last + 1))
+}
+
+# view_scroll_corner W H CORNER: scrolls a W x H board's view with the mouse wheel to a corner
+# (tl, tr, bl or br) and sets E2E_SCROLL_X and E2E_SCROLL_Y to match (e2e_measure_view first).
+view_scroll_corner() {
+    local w=$1 h=$2 corner=$3 tall
+    tall=$((27 * h + 120))
+    [ "$tall" -gt 310 ] || tall=310
+    # (no --sync: it waits long when the pointer is there already)
+    xdotool mousemove $((E2E_VIEW_X + E2E_VIEW_W / 2)) $((E2E_VIEW_Y + E2E_VIEW_H / 2)) sleep 0.1
+    case "$corner" in
+        t?) xdotool click --repeat 60 --delay 5 4; E2E_SCROLL_Y=0 ;;
+        b?) xdotool click --repeat 60 --delay 5 5; E2E_SCROLL_Y=$((tall - E2E_VIEW_H)) ;;
+    esac
+    case "$corner" in
+        ?l) xdotool click --repeat 60 --delay 5 6; E2E_SCROLL_X=0 ;;
+        ?r) xdotool click --repeat 60 --delay 5 7; E2E_SCROLL_X=$((27 * w + 220 - E2E_VIEW_W)) ;;
+    esac
+    e2e_settle
+}
 
 # expect_view_pixel X Y R,G,B [what]
 expect_view_pixel() {
@@ -115,7 +253,8 @@ E2E_ATLAS=${E2E_ATLAS:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../../res" && pwd)/a
 # view (VX, VY), pixel for pixel.
 expect_picture() {
     local differing
-    convert "$E2E_SHOT" -crop "$5x$6+$((E2E_VIEW_X + $1))+$((E2E_VIEW_Y + $2))" +repage "$E2E_OUT/screen-part.png"
+    convert "$E2E_SHOT" -crop "$5x$6+$((E2E_VIEW_X + $1 - E2E_SCROLL_X))+$((E2E_VIEW_Y + $2 - E2E_SCROLL_Y))" +repage \
+        "$E2E_OUT/screen-part.png"
     convert "$E2E_ATLAS" -crop "$5x$6+$3+$4" +repage "$E2E_OUT/atlas-part.png"
     differing=$(compare -metric AE "$E2E_OUT/screen-part.png" "$E2E_OUT/atlas-part.png" null: 2>&1 || true)
     [ "$differing" = "0" ] || fail "${7:-picture} at view ($1, $2): $differing pixels differ from atlas ($3, $4, $5 x $6)"

@@ -1,8 +1,21 @@
 #!/usr/bin/env bash
-# The size dialog changes the board to 12 x 12 and the window follows; printing through the real
-# print dialog to a PDF file gives one page with the circles in their places.
+# Enter on the size dialog's focused ｷｬﾝｾﾙ cancels; the size dialog changes the board to 12 x 12
+# and the window follows; printing through the real print dialog to a PDF file gives one page
+# with the circles in their places.
 . "$(dirname "$0")/lib.sh"
 e2e_start
+
+click_cell 2 2
+focus_main
+window_key alt+s
+focus_dialog '^サイズ変更$'
+type_text 12
+window_key Tab Tab Tab  # height, OK, ｷｬﾝｾﾙ
+window_key Return
+e2e_settle
+xdotool search --onlyvisible --name '^サイズ変更$' >/dev/null 2>&1 && fail "Enter on ｷｬﾝｾﾙ left the dialog open"
+[ "$(window_size)" = "483x413" ] || fail "window size after Enter on ｷｬﾝｾﾙ is $(window_size)"
+expect_cell 2 2 $(atlas_island 1)
 
 focus_main
 window_key alt+s        # "ｻｲｽﾞ変更(&S)"

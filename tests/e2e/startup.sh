@@ -1,10 +1,16 @@
 #!/usr/bin/env bash
-# The program starts with its caption, a 483 x 413 window and the 9 x 9 create-mode board.
+# The program starts with its caption, a 483 x 413 window and the 9 x 9 create-mode board; the
+# window comes up at that size and keeps it (no jump from a default size), also when a puzzle
+# named on the command line wants another size.
 . "$(dirname "$0")/lib.sh"
-e2e_start
+e2e_start_x
+e2e_watch_windows
+e2e_start_program
 
 [ "$(window_name)" = "Kovra - 解答ツール" ] || fail "caption is '$(window_name)'"
 [ "$(window_size)" = "483x413" ] || fail "window size is $(window_size)"
+sizes=$(e2e_mapped_sizes | uniq | tr '\n' ' ')
+[ "$sizes" = "483x413 " ] || fail "sizes on the screen from the mapping on: $sizes"
 
 teal=0,128,128
 white=255,255,255
@@ -25,5 +31,14 @@ expect_view_pixel 308 90 $white "disc of tile 2"
 # Panel at x 356: "全クリア" red at y 150, "解答モードへ" blue at y 210.
 expect_view_pixel 406 167 255,0,0 "clear-all button body"
 expect_view_pixel 406 227 0,0,255 "to-solve-mode button body"
+
+# Started with a 15 x 15 puzzle, the window comes up at the size that board takes.
+kill "$E2E_APP_PID" "$E2E_XEV_PID"
+wait "$E2E_APP_PID" "$E2E_XEV_PID" 2>/dev/null || true
+e2e_watch_windows
+e2e_start_program "$(cd "$(dirname "$0")/data" && pwd)/wide-15x15.blg"
+sizes=$(e2e_mapped_sizes | uniq | tr '\n' ' ')
+[ "$sizes" = "639x479 " ] || fail "sizes on the screen from the mapping on, 15 x 15: $sizes"
+expect_cell 15 1 $(atlas_island 1)
 
 e2e_finish

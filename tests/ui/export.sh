@@ -67,7 +67,8 @@ for row in "${refusals[@]}"; do
     [ -z "$(ls out* 2>/dev/null | grep -v '^out$')" ] || fail "'${row#*|}' wrote $(ls out*)"
 done
 expect 3 --export out.pdf a.blg missing.blg short.blg
-grep -q '^kovra: missing.blg: 問題が正常に読み込めません (No such file or directory)$' err || fail "unreadable: $(cat err)"
+# the reason is the system's, in the program's language
+grep -q '^kovra: missing.blg: 問題が正常に読み込めません (.*)$' err || fail "unreadable: $(cat err)"
 grep -q '^kovra: short.blg: 問題が正常に読み込めません' err || fail "unreadable: $(cat err)"
 
 echo old >kept.pdf

@@ -17,6 +17,8 @@
 
 #include "running_app.h"
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -75,7 +77,7 @@ const Picture halfSolved9x9 = {
     "4.......1",
 };
 
-// Islands on every edge and in every corner: their outer rims are the pixels no paint owns.
+// Islands on every edge and in every corner, where the squares' outer rims are painted white.
 Picture crowded30x40()
 {
     Picture rows(40, std::string(30, '.'));
@@ -92,32 +94,6 @@ Picture crowded30x40()
     rows[20][11] = '-';
     rows[20][12] = '3';
     return rows;
-}
-
-// The outer sides of the squares of islands on the board's edge: a paint leaves them alone, so a
-// window shows there whatever its screen held before.
-QImage unpaintedRims(QSize size)
-{
-    QImage rims(size, QImage::Format_Mono);
-    rims.fill(0);
-    const int w = puzzle.boardWidth, h = puzzle.boardHeight, last = layout::cellSize - 1;
-    for (int x = 1; x <= w; ++x)
-        for (int y = 1; y <= h; ++y) {
-            if (!isAnyIsland(puzzle.grid[x][y]))
-                continue;
-            const int sx = layout::cellLeft(x), sy = layout::cellTop(y);
-            for (int i = 0; i <= last; ++i) {
-                if (x == 1)
-                    rims.setPixel(sx, sy + i, 1);
-                if (x == w)
-                    rims.setPixel(sx + last, sy + i, 1);
-                if (y == 1)
-                    rims.setPixel(sx + i, sy, 1);
-                if (y == h)
-                    rims.setPixel(sx + i, sy + last, 1);
-            }
-        }
-    return rims;
 }
 
 class ExportTest : public RunningApp {
@@ -164,11 +140,11 @@ TEST_F(ExportTest, PngIsWhatTheWindowShowsWholeBoardAtOneToOne)
         Picture board;
         int mode, message, selected;
         QSize size;
-        bool exactRims;  // only a window that needs no resize after the read has defined rims
+        bool enlarge;  // the window is made large enough to show the whole board
     };
     const Case cases[] = {
-        {"9x9.blg", halfSolved9x9, modeSolveMoved, 6, 1, {463, 363}, true},
-        {"30x40.blg", crowded30x40(), modeCreate, 7, 8, {1030, 1200}, false},
+        {"9x9.blg", halfSolved9x9, modeSolveMoved, 6, 1, {463, 363}, false},
+        {"30x40.blg", crowded30x40(), modeCreate, 7, 8, {1030, 1200}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -178,14 +154,11 @@ TEST_F(ExportTest, PngIsWhatTheWindowShowsWholeBoardAtOneToOne)
         const QImage png = QImage::fromData(result.bytes, "PNG").convertToFormat(QImage::Format_RGB32);
         ASSERT_EQ(png.size(), c.size);
 
-        const QImage shown = shownByWindow(file(c.name), c.size, !c.exactRims);
+        const QImage shown = shownByWindow(file(c.name), c.size, c.enlarge);
         ASSERT_EQ(shown.size(), c.size);
-        const QImage rims = unpaintedRims(c.size);
         int differing = 0;
         for (int y = 0; y < c.size.height(); ++y)
             for (int x = 0; x < c.size.width(); ++x) {
-                if (!c.exactRims && rims.pixelIndex(x, y) == 1)
-                    continue;
                 if (png.pixel(x, y) != shown.pixel(x, y) && differing++ < 5)
                     ADD_FAILURE() << "pixel (" << x << ", " << y << "): export " << std::hex << png.pixel(x, y)
                                   << ", window " << shown.pixel(x, y) << std::dec;
@@ -313,7 +286,8 @@ TEST_F(ExportTest, UnreadableInputsAreNamedAndNothingIsRendered)
     EXPECT_TRUE(result.bytes.isEmpty());
     ASSERT_EQ(result.unreadable.size(), 3);
     const QString message = QStringLiteral("問題が正常に読み込めません");
-    EXPECT_EQ(result.unreadable[0], file("absent.blg") + QStringLiteral(": ") + message + QStringLiteral(" (No such file or directory)"));
+    EXPECT_EQ(result.unreadable[0], file("absent.blg") + QStringLiteral(": ") + message + QStringLiteral(" (") +
+                                         QString::fromLocal8Bit(std::strerror(ENOENT)) + QStringLiteral(")"));
     EXPECT_EQ(result.unreadable[1], file("short.blg") + QStringLiteral(": ") + message + QStringLiteral(" (not a complete puzzle file)"));
     EXPECT_TRUE(result.unreadable[2].startsWith(file("says3.blg") + QStringLiteral(": ") + message));
 }

@@ -1,4 +1,5 @@
 #include "board/board.h"
+#include "puzzlefile/puzzlefile.h"
 #include "ui/kovraapp.h"
 #include "ui/kovraview.h"
 #include "ui/mainframe.h"
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QAbstractButton>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -284,6 +286,148 @@ TEST_F(FileFaultTest, AFullDiskWarnsWithTheReasonAndKeepsTheOldFile)
     auto names = disk.names();
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"filler", "old.blg"}));
+}
+
+// Closing (Exit, or the window's close box) asks to save a puzzle that differs from the one last
+// read, saved or started with, and is silent otherwise.
+class CloseTest : public FileCommandTest {
+protected:
+    void restart()
+    {
+        app.reset();
+        resetPuzzleState();
+        start({QStringLiteral("kovra")});
+    }
+    bool closed() const { return !app->frame()->isVisible(); }
+
+    // Closes as Exit does and answers the question with the button named `answer` (Escape for
+    // "Escape"); `then`, given the question, sets up the answers to what comes after it.
+    void exitAnswering(const QString& answer, std::function<void(QWidget*)> then = {})
+    {
+        asked = QString();
+        modal::onNextModal([this, answer, then](QWidget* modalWidget) {
+            auto* box = qobject_cast<QMessageBox*>(modalWidget);
+            ASSERT_NE(box, nullptr);
+            QStringList buttons;
+            for (QAbstractButton* button : box->buttons())
+                buttons << button->text();
+            buttons.sort();
+            asked = QStringList({box->windowTitle(), box->text(), buttons.join(QLatin1Char(' '))}).join(QLatin1Char('|'));
+            if (then)
+                then(box);
+            QMetaObject::invokeMethod(box, [box, answer] {
+                if (answer == QLatin1String("Escape"))
+                    QTest::keyClick(box, Qt::Key_Escape);
+                for (QAbstractButton* button : box->buttons())
+                    if (button->text() == answer)
+                        button->click();
+            }, Qt::QueuedConnection);
+        });
+        app->router().route(ID_APP_EXIT);
+    }
+
+    // Answers the file dialog that follows `question` with `path` (cancels it for none), and the
+    // message box after it (the save's failure) with OK, keeping its text.
+    void answerSaveDialog(QWidget* question, const QString& path, QString* failure = nullptr)
+    {
+        modal::onNextModal([path, failure](QWidget* dialog) {
+            if (failure)
+                modal::onNextModal([failure](QWidget* box) {
+                    *failure = static_cast<QMessageBox*>(box)->text();
+                    QMetaObject::invokeMethod(box, "accept", Qt::QueuedConnection);
+                }, dialog);
+            if (!path.isEmpty())  // typed into the name box, which has the focus by now
+                dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(path);
+            QMetaObject::invokeMethod(dialog, path.isEmpty() ? "reject" : "accept", Qt::QueuedConnection);
+        }, question);
+    }
+
+    QString asked;  // caption, text and buttons (sorted) of the question
+};
+
+TEST_F(CloseTest, SilentWhileThePuzzleIsTheOneStartedReadOrSaved)
+{
+    const QString path = dir.filePath(QStringLiteral("game.blg"));
+    struct Row {
+        const char* what;
+        std::function<void()> act;
+    };
+    const Row rows[] = {
+        {"started", [] {}},
+        {"an island placed and taken away", [] {
+             puzzle.grid[4][4] = 3;
+             puzzle.grid[4][4] = cellEmpty;
+         }},
+        {"saved", [&] {
+             solvingPosition();
+             ASSERT_TRUE(app->view()->saveProblem(path, nullptr));
+         }},
+        {"read, before its paint", [&] {
+             app->view()->readProblem(path);
+             EXPECT_EQ(puzzle.initState, 1);
+         }},
+        {"read and painted", [&] {
+             app->view()->readProblem(path);
+             app->view()->viewport()->repaint();
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        restart();
+        row.act();
+        EXPECT_EQ(modal::modalCaption([&] { app->router().route(ID_APP_EXIT); }), QString());
+        EXPECT_TRUE(closed());
+    }
+}
+
+TEST_F(CloseTest, ChangedPuzzleAsksAndCancelKeepsTheWindow)
+{
+    puzzle.grid[4][4] = 3;
+    const PuzzleState before = puzzle;
+    exitAnswering(QStringLiteral("キャンセル"));
+    EXPECT_EQ(asked.toStdString(), "kovra|変更を保存しますか？|キャンセル 保存 破棄");
+    EXPECT_FALSE(closed());
+    EXPECT_EQ(std::memcmp(&before, &puzzle, sizeof puzzle), 0);
+
+    exitAnswering(QStringLiteral("Escape"));
+    EXPECT_FALSE(asked.isEmpty());
+    EXPECT_FALSE(closed());
+
+    // The close box takes the same way as Exit.
+    QString boxAsked;
+    modal::onNextModal([&](QWidget* box) {
+        boxAsked = static_cast<QMessageBox*>(box)->text();
+        QMetaObject::invokeMethod(box, "reject", Qt::QueuedConnection);
+    });
+    EXPECT_FALSE(app->frame()->close());
+    EXPECT_EQ(boxAsked.toStdString(), "変更を保存しますか？");
+
+    exitAnswering(QStringLiteral("破棄"));
+    EXPECT_TRUE(closed());
+}
+
+TEST_F(CloseTest, SaveFromTheQuestionClosesOnlyOnceSaved)
+{
+    solvingPosition();
+    // The save dialog cancelled: the window stays.
+    exitAnswering(QStringLiteral("保存"), [&](QWidget* question) { answerSaveDialog(question, QString()); });
+    EXPECT_FALSE(closed());
+
+    // A save that fails: warned, and the window stays.
+    const QString unwritable = dir.filePath(QStringLiteral("missing-folder/game.blg"));
+    QString failure;
+    exitAnswering(QStringLiteral("保存"), [&](QWidget* question) { answerSaveDialog(question, unwritable, &failure); });
+    EXPECT_TRUE(failure.contains(QStringLiteral("game.blg"))) << failure.toStdString();
+    EXPECT_FALSE(closed());
+
+    // A save that works: the file holds what the save command writes, and the window closes.
+    const QString path = dir.filePath(QStringLiteral("kept.blg"));
+    exitAnswering(QStringLiteral("保存"), [&](QWidget* question) { answerSaveDialog(question, path); });
+    EXPECT_TRUE(closed());
+    const PuzzleBytes bytes = encodePuzzleFile();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray(reinterpret_cast<const char*>(bytes.data), static_cast<qsizetype>(bytes.size)));
 }
 
 }  // namespace

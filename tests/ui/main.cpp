@@ -20,6 +20,7 @@ int main(int argc, char** argv)
     qInstallMessageHandler(quietHandler);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    kovra::ui::useJapaneseLocale();
     QApplication application(argc, argv);
     kovra::ui::setUpApplication(application);
     ::testing::InitGoogleTest(&argc, argv);

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -10,12 +11,14 @@
 
 namespace kovra::ui::modal {
 
-// Runs `handle` on the next modal widget to appear (polling, so nested dialogs work too).
-inline void onNextModal(std::function<void(QWidget*)> handle, QWidget* notThis = nullptr)
+// Runs `handle` on the next modal widget to appear other than `notThis` (polling, so nested
+// dialogs work too). A dialog built on the stack after `notThis` is gone may take its address,
+// so only a living `notThis` is skipped.
+inline void onNextModal(std::function<void(QWidget*)> handle, QWidget* skipped = nullptr)
 {
     auto* timer = new QTimer;
     timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, handle = std::move(handle), notThis] {
+    QObject::connect(timer, &QTimer::timeout, [timer, handle = std::move(handle), notThis = QPointer<QWidget>(skipped)] {
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal || modal == notThis)
             return;

@@ -16,10 +16,10 @@ QImage atlasImage() { return atlas::pixmap().toImage().convertToFormat(QImage::F
 
 // Paints the view as drawBoard does into an image filled with a colour no picture uses, so a
 // pixel the paint leaves alone shows.
-QImage paintView(int width = 1100, int height = 1300)
+QImage paintView(int width = 1100, int height = 1300, QColor before = QColor(1, 2, 3))
 {
     QImage image(width, height, QImage::Format_RGB32);
-    image.fill(QColor(1, 2, 3));
+    image.fill(before);
     QPainter painter(&image);
     drawBoard(painter, atlas::pixmap());
     return image;
@@ -99,26 +99,65 @@ TEST_F(PaintTest, EmptySquaresHaveGridLinesOnlyInCreateMode)
     EXPECT_EQ(QColor(solve.pixel(cellLeft(3), cellTop(3) + 5)), QColor(Qt::white));
 }
 
-TEST_F(PaintTest, OddCellCodesDrawNothing)
+TEST_F(PaintTest, OddCellCodesShowTheBackground)
 {
-    // Codes only a damaged file brings: the square is left to whatever lay there.
+    // Codes only a damaged file brings have no picture: their square shows the background.
     for (int code : {9, 10, 19, 23, 33, 99, 100, 255}) {
         puzzle.grid[4][4] = static_cast<std::uint8_t>(code);
         QImage image = paintView();
-        EXPECT_EQ(image.pixel(cellLeft(4) + 13, cellTop(4) + 13), qRgb(1, 2, 3)) << code;
+        EXPECT_EQ(QColor(image.pixel(cellLeft(4) + 13, cellTop(4) + 13)), viewBackground) << code;
+        EXPECT_EQ(QColor(image.pixel(cellLeft(4) + 1, cellTop(4) + 1)), viewBackground) << code;
     }
 }
 
-TEST_F(PaintTest, BandsAreTealAndCoverEverythingButIslandRims)
+// The picture is the same whatever the view showed before: every pixel is a picture, a band or
+// the white background. Islands all round the edge leave the rims of their squares to nobody
+// (and two islands side by side their shared line), odd codes their whole square, a mode
+// outside 0..3 its two button slots.
+TEST_F(PaintTest, EveryPixelIsPaintedWhateverLayThereBefore)
 {
-    for (auto [w, h] : {std::pair{9, 9}, std::pair{6, 6}, std::pair{30, 40}}) {
+    struct Row {
+        int w, h, mode;
+    };
+    for (auto [w, h, mode] : {Row{9, 9, 0}, Row{6, 6, 1}, Row{30, 40, 2}, Row{7, 7, 7}}) {
+        SCOPED_TRACE(testing::Message() << w << "x" << h << " mode " << mode);
         puzzle.boardWidth = static_cast<std::uint8_t>(w);
         puzzle.boardHeight = static_cast<std::uint8_t>(h);
         resetBoard();
+        puzzle.mode = static_cast<std::uint8_t>(mode);
+        for (int x = 1; x <= w; ++x) {
+            puzzle.grid[x][1] = static_cast<std::uint8_t>(1 + x % 8);
+            puzzle.grid[x][h] = static_cast<std::uint8_t>(11 + x % 8);
+        }
+        for (int y = 2; y < h; ++y) {
+            puzzle.grid[1][y] = static_cast<std::uint8_t>(1 + y % 8);
+            puzzle.grid[w][y] = static_cast<std::uint8_t>(11 + y % 8);
+        }
+        puzzle.grid[3][3] = 9;
+        puzzle.grid[4][4] = cellHorizontal1;
+
         const QImage image = paintView(27 * w + 400, 27 * h + 200);
+        EXPECT_EQ(image, paintView(27 * w + 400, 27 * h + 200, Qt::black));
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x)
-                ASSERT_NE(image.pixel(x, y), qRgb(1, 2, 3)) << w << "x" << h << " untouched at " << x << "," << y;
+                ASSERT_NE(image.pixel(x, y), qRgb(1, 2, 3)) << "untouched at " << x << "," << y;
+
+        const QPoint rims[] = {
+            {cellLeft(1), cellTop(2) + 13},          // left edge
+            {cellLeft(2) + 13, cellTop(1)},          // top edge
+            {cellLeft(w) + 27, cellTop(2) + 13},     // right edge
+            {cellLeft(2) + 13, cellTop(h) + 27},     // bottom edge
+            {cellLeft(1), cellTop(1)},               // corners
+            {cellLeft(w) + 27, cellTop(h) + 27},
+            {cellLeft(2), cellTop(1) + 13},          // between two islands
+            {cellLeft(3) + 13, cellTop(3) + 13},     // inside the odd code's square
+        };
+        for (QPoint p : rims)
+            EXPECT_EQ(QColor(image.pixel(p)), viewBackground) << p.x() << "," << p.y();
+        if (mode == 7) {
+            EXPECT_EQ(QColor(image.pixel(panelLeft(w) + 50, upperPanelButtonTop + 10)), viewBackground);
+            EXPECT_EQ(QColor(image.pixel(panelLeft(w) + 50, lowerPanelButtonTop + 10)), viewBackground);
+        }
         const QColor bandProbes[] = {image.pixel(0, 0), image.pixel(300, 40), image.pixel(10, 200),
                                      image.pixel(30, 27 * h + 60), image.pixel(27 * w + 40, 100),
                                      image.pixel(27 * w + 100, 100), image.pixel(27 * w + 70, 280),
@@ -157,8 +196,8 @@ TEST_F(PaintTest, TitleAndPanelByMode)
             EXPECT_TRUE(showsPicture(image, {left, 150}, *row.upper));
             EXPECT_TRUE(showsPicture(image, {left, 210}, *row.lower));
         } else {
-            EXPECT_EQ(image.pixel(left + 50, 160), qRgb(1, 2, 3));
-            EXPECT_EQ(image.pixel(left + 50, 220), qRgb(1, 2, 3));
+            EXPECT_EQ(QColor(image.pixel(left + 50, 160)), viewBackground);
+            EXPECT_EQ(QColor(image.pixel(left + 50, 220)), viewBackground);
         }
         if (row.palette) {
             // Tiles 2..8 of the strip; tile 1 carries the highlight.

@@ -29,7 +29,7 @@ protected:
         ASSERT_TRUE(app->InitInstance(arguments));
         ASSERT_TRUE(QTest::qWaitForWindowExposed(app->frame()));
         paint();
-        QApplication::processEvents();  // a file named on the command line is read now
+        QApplication::processEvents();  // whatever the start left queued
         paint();
     }
     void paint() { app->view()->viewport()->repaint(); }

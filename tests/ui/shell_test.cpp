@@ -1,18 +1,27 @@
 #include "board/board.h"
 #include "board/layout.h"
+#include "puzzlefile/puzzlefile.h"
 #include "ui/commands.h"
 #include "ui/dialogs.h"
 #include "ui/kovraapp.h"
 #include "ui/kovraview.h"
 #include "ui/mainframe.h"
+#include "ui/paint.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include "modal.h"
 #include <gtest/gtest.h>
@@ -116,6 +125,28 @@ TEST_F(ShellTest, InformationCommandsShowTheirDialogs)
     }
 }
 
+// The main window owns every dialog, whichever window is active; without a window manager none
+// is once the first dialog has closed.
+TEST_F(ShellTest, TheMainWindowOwnsEveryDialog)
+{
+    const int commands[] = {ID_HELP_RULES, ID_HELP_CREATE,       ID_HELP_SOLVE,      ID_APP_ABOUT,
+                            ID_SIZE_CHANGE, ID_FILE_OPEN,        ID_FILE_SAVE_AS,    ID_FILE_PRINT,
+                            ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_SETUP};
+    for (int round = 0; round < 2; ++round)
+        for (int id : commands) {
+            QWidget* owner = nullptr;
+            QWindow* transientParent = nullptr;
+            modal::onNextModal([&](QWidget* modal) {
+                owner = modal->parentWidget();
+                transientParent = modal->windowHandle()->transientParent();
+                modal->close();
+            });
+            app->router().route(id);
+            EXPECT_EQ(owner, app->frame()) << id;
+            EXPECT_EQ(transientParent, app->frame()->windowHandle()) << id;
+        }
+}
+
 TEST_F(ShellTest, MenuCaptionsAndIds)
 {
     QStringList seen;
@@ -182,12 +213,107 @@ TEST_F(ShellTest, CtrlNRenewsTheDocumentButNotThePuzzle)
     EXPECT_EQ(app->view()->scrollSizes(), QSize(483, 363));  // the initial-update formulas
 }
 
-TEST_F(ShellTest, ExitClosesWithoutAsking)
+// Japanese whatever the system locale is (the tests run under an English one): Qt's own texts,
+// and the file dialog's types, sizes and dates, which Qt formats in the system locale.
+TEST(Locale, JapaneseWhateverTheSystemSays)
 {
-    puzzle.mode = modeSolveMoved;
-    puzzle.historyLength = 12;
-    EXPECT_EQ(modalCaption([&] { app->router().route(ID_APP_EXIT); }), QString());
-    EXPECT_FALSE(app->frame()->isVisible());
+    EXPECT_EQ(QLocale().language(), QLocale::Japanese);
+    EXPECT_EQ(QLocale::system().language(), QLocale::Japanese);
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("キャンセル"));
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+    QFile file(dir.filePath(QStringLiteral("a.blg")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("abc");
+    file.flush();
+    const QDateTime stamp(QDate(2023, 12, 17), QTime(10, 0));
+    ASSERT_TRUE(file.setFileTime(stamp, QFileDevice::FileModificationTime));
+    file.close();
+
+    QFileDialog dialog(nullptr, QString(), dir.path());
+    auto* model = dialog.findChild<QFileSystemModel*>();
+    ASSERT_NE(model, nullptr);
+    const QModelIndex folder = model->index(dir.filePath(QStringLiteral("sub")));
+    const QModelIndex blg = model->index(dir.filePath(QStringLiteral("a.blg")));
+    auto shown = [model](const QModelIndex& item, int column) {
+        return model->index(item.row(), column, item.parent()).data().toString().toStdString();
+    };
+    EXPECT_EQ(shown(folder, 2), "フォルダ");
+    EXPECT_EQ(shown(blg, 1), "3 バイト");
+    EXPECT_EQ(shown(blg, 3), "2023/12/17 10:00");
+}
+
+// What a start shows before it settles: paints of the view, frame sizes after it is shown, and
+// whether a scroll bar ever came up.
+class StartWatcher : public QObject {
+public:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && object->objectName() == QLatin1String("qt_scrollarea_viewport"))
+            ++paints;
+        if (event->type() == QEvent::Show && qobject_cast<QScrollBar*>(object))
+            scrollBarShown = true;
+        if (auto* frame = dynamic_cast<CMainFrame*>(object); frame && frame->isVisible()
+            && event->type() == QEvent::Resize)
+            sizes.push_back(static_cast<QResizeEvent*>(event)->size());
+        return false;
+    }
+    int paints = 0;
+    bool scrollBarShown = false;
+    std::vector<QSize> sizes;
+};
+
+// The frame is shown at the size the first paint fits it to, so that paint is the final
+// picture: one paint, no resize, no scroll bars; also with a puzzle named on the command line.
+TEST(Start, FirstPaintIsTheFinalPicture)
+{
+    QTemporaryDir dir;
+    const QString wide = dir.filePath(QStringLiteral("15x15.blg"));
+    resetPuzzleState();
+    puzzle.boardWidth = 15;
+    puzzle.boardHeight = 15;
+    resetBoard();
+    puzzle.grid[15][15] = 3;
+    {
+        const PuzzleBytes bytes = encodePuzzleFile();
+        QFile file(wide);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(reinterpret_cast<const char*>(bytes.data), static_cast<qint64>(bytes.size));
+    }
+    struct Row {
+        QString file;
+        QSize window;
+        bool scrollBars;
+        int messageIndex;
+    };
+    const Row rows[] = {
+        {QString(), {483, 413}, false, 0},
+        {wide, {639, 479}, true, 0},
+        {dir.filePath(QStringLiteral("absent.blg")), {483, 413}, false, 3},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.file.toStdString());
+        resetPuzzleState();
+        StartWatcher watcher;
+        qApp->installEventFilter(&watcher);
+        CKovraApp app;
+        QStringList arguments{QStringLiteral("kovra")};
+        if (!row.file.isEmpty())
+            arguments << row.file;
+        ASSERT_TRUE(app.InitInstance(arguments));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(app.frame()));
+        QTest::qWait(100);
+        qApp->removeEventFilter(&watcher);
+
+        EXPECT_EQ(watcher.paints, 1);
+        EXPECT_TRUE(watcher.sizes.empty()) << watcher.sizes.front().width() << "x" << watcher.sizes.front().height();
+        EXPECT_EQ(watcher.scrollBarShown, row.scrollBars);
+        EXPECT_EQ(app.frame()->frameGeometry().size(), row.window);
+        EXPECT_EQ(puzzle.messageIndex, row.messageIndex);
+        EXPECT_EQ(puzzle.initState, 2);
+        EXPECT_EQ(puzzle.grid[15][15], row.file == wide ? 3 : cellOutside);
+    }
 }
 
 TEST(CommandLine, HelpEndsWellAndABadOptionIsAUsageError)
@@ -275,7 +401,12 @@ TEST(Dialogs, TemplatesInDialogUnits)
 TEST(Dialogs, BaseUnitsComeFromTheDialogFont)
 {
     const DialogUnits du = DialogUnits::forFont(dialogFont());
-    EXPECT_EQ(QFontInfo(dialogFont()).family(), QStringLiteral("IPAPGothic"));
+    // The face answers to its Japanese name under the Japanese locale.
+    const QString family = QFontInfo(dialogFont()).family();
+    EXPECT_TRUE(family == QStringLiteral("IPA Pゴシック") || family == QStringLiteral("IPAPGothic"))
+        << family.toStdString();
+    const QString status = QFontInfo(statusFont()).family();
+    EXPECT_TRUE(status == QStringLiteral("IPAゴシック") || status == QStringLiteral("IPAGothic")) << status.toStdString();
     EXPECT_GE(du.baseX, 5);
     EXPECT_LE(du.baseX, 8);
     EXPECT_GE(du.baseY, 11);

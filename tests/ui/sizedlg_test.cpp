@@ -104,6 +104,44 @@ TEST(SizeDialog, ValidationOrderAndRanges)
     }
 }
 
+// Enter presses the button with the keyboard focus, and OK only while no button has it.
+TEST(SizeDialog, EnterPressesTheFocusedButton)
+{
+    struct Row {
+        int tabs;  // Tab presses from the width box
+        const char* focus;
+        bool accepted;
+    };
+    const Row rows[] = {
+        {0, "IDC_WIDTH", true}, {1, "IDC_HEIGHT", true}, {2, "IDOK", true}, {3, "IDCANCEL", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.tabs);
+        CSizeDlg dialog;
+        dialog.m_width = 9;
+        dialog.m_height = 9;
+        QString focused;
+        onNextModal([&](QWidget*) {
+            // Keys go where the focus is, and the focus is only there once the dialog is active.
+            if (!QTest::qWaitForWindowActive(&dialog) || !QApplication::focusWidget()) {
+                ADD_FAILURE() << "the dialog never got the focus";
+                dialog.reject();
+                return;
+            }
+            dialog.widthEdit()->setText(QStringLiteral("12"));
+            for (int i = 0; i < row.tabs; ++i)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            focused = QApplication::focusWidget()->objectName();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            if (dialog.isVisible())
+                dialog.reject();
+        });
+        EXPECT_EQ(dialog.DoModal() == QDialog::Accepted, row.accepted);
+        EXPECT_EQ(focused, QString::fromUtf8(row.focus));
+        EXPECT_EQ(dialog.m_width, row.accepted ? 12 : 9);
+    }
+}
+
 class SizeChangeTest : public RunningApp {
 protected:
 

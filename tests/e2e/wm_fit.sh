@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Under a window manager the outer size, frame included, is the fitted one: at the start, and
+# when the board changes while the window is maximised (it is restored, then fitted).
+. "$(dirname "$0")/lib.sh"
+e2e_start_x
+e2e_start_wm
+e2e_start_program
+[ "$(frame_size)" = "483x413" ] || fail "outer size at the start is $(frame_size)"
+place=$(window_origin)
+
+maximise() {
+    wmctrl -i -r "$E2E_WINDOW" -b add,maximized_vert,maximized_horz
+    e2e_settle
+    [ "$(window_size)" != "$1" ] || fail "the window did not maximise"
+}
+
+maximise 481x388
+focus_main
+window_key alt+s
+focus_dialog '^サイズ変更$'
+type_text 6
+window_key Tab
+type_text 6
+window_key Return
+e2e_settle
+[ "$(frame_size)" = "402x390" ] || fail "outer size after 6 x 6 from maximised is $(frame_size)"
+[ "$(window_origin)" = "$place" ] || fail "the window moved from $place to $(window_origin)"
+
+maximise 400x365
+focus_main
+window_key ctrl+o
+focus_dialog '開く'
+type_text "$(cd "$(dirname "$0")/data" && pwd)/wide-15x15.blg"
+window_key Return
+e2e_settle
+[ "$(frame_size)" = "639x479" ] || fail "outer size after reading 15 x 15 from maximised is $(frame_size)"
+expect_cell 15 1 $(atlas_island 1)
+
+e2e_finish
