@@ -216,7 +216,9 @@ void needsAt(int x, int y, int ownMissing, int need[4])
         need[d] = 0;
         int single = singleCode[d];
         int neighbour = at(x + stepX[d], y + stepY[d]);
-        if (neighbour != cellEmpty && neighbour != single)
+        // Codes 9 and 10 only come from a damaged file; they are water here as on the rest of
+        // the line.
+        if (neighbour != cellEmpty && neighbour != 9 && neighbour != 10 && neighbour != single)
             continue;
         int px = x + 2 * stepX[d], py = y + 2 * stepY[d];
         int code = at(px, py);

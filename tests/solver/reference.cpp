@@ -40,7 +40,7 @@ int countBridges(int x, int y)
 int needToward(int x, int y, int dx, int dy, int s, int own)
 {
     int nb = at(x + dx, y + dy);
-    if (nb != 0 && nb != s)
+    if (nb != 0 && nb != 9 && nb != 10 && nb != s)
         return 0;
     int cx = x + 2 * dx, cy = y + 2 * dy;
     for (;;) {

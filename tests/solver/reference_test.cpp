@@ -8,6 +8,8 @@
 
 #include <cstring>
 #include <random>
+#include <string>
+#include <vector>
 
 namespace kovra {
 namespace {
@@ -239,6 +241,42 @@ TEST(SolverAgainstReferenceOther, LeftoversDoNotChangeTheResult)
         ASSERT_EQ(puzzle.messageIndex, expected.messageIndex);
         ASSERT_EQ(puzzle.remainingIslands, expected.remainingIslands);
         (void)clean;
+    }
+}
+
+// Codes no board the program builds holds, as a damaged file brings them: 9 and 10 are water to
+// every scan and run, including the test of an island's neighbour cell.
+TEST(SolverOnDamagedBoards, Table)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> board;
+        std::vector<std::string> result;
+        int message;
+    } cases[] = {
+        {"code 9 between two 1s", {"191...", "......", "......", "......", "......", "......"},
+         {"a-a...", "......", "......", "......", "......", "......"}, 0},
+        {"code 10 between two 1s", {"101...", "......", "......", "......", "......", "......"},
+         {"a-a...", "......", "......", "......", "......", "......"}, 0},
+        {"codes 9 and 10 under a double run", {"2.....", "9.....", "0.....", "2.....", "......", "......"},
+         {"b.....", "H.....", "H.....", "b.....", "......", "......"}, 0},
+        {"code 9 next to the island of a longer run", {"2.9.2.", "......", "......", "......", "......", "......"},
+         {"b===b.", "......", "......", "......", "......", "......"}, 0},
+        {"codes 9 and 10 need a partner all the same", {"19....", "0.....", "......", "......", "......", "......"},
+         {"19....", "0.....", "......", "......", "......", "......"}, 1},
+    };
+    for (const Case& c : cases) {
+        resetPuzzleState();
+        testing::setBoard(c.board);
+        const PuzzleState input = puzzle;
+        autoSolve();
+        std::string result;
+        for (const std::string& row : c.result)
+            result += (result.empty() ? "" : "\n") + row;
+        EXPECT_EQ(boardPicture(), result) << c.what;
+        EXPECT_EQ(puzzle.messageIndex, c.message) << c.what;
+        puzzle = input;
+        expectSameAsReference(c.what, 0);
     }
 }
 
