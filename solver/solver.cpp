@@ -8,6 +8,13 @@
 namespace kovra {
 
 SolverState solver;
+#ifdef KOVRA_SOLVER_STATS
+struct Stats { long steps, trials, contra, surv, memoHit, oneFailHit, visitsContra, visitsSurv, remembered, invalidated, conclusions1, conclusions2; } stats;
+#define STAT(x) (stats.x)
+#else
+#define STAT(x) (dummyStat)
+#endif
+long dummyStat;
 
 namespace {
 
@@ -412,6 +419,7 @@ std::uint8_t isDone[maxIslands];
 std::int16_t groupParent[maxIslands];
 std::int16_t groupSizeOf[maxIslands];
 std::int16_t undoneIn[maxIslands];
+std::int16_t groupNext[maxIslands];  // the members of a group in a ring; a union swaps two links
 bool closedSmallGroup = false;  // outside trials: the board holds a closed group too small
 
 int findGroup(int i)
@@ -526,6 +534,7 @@ bool buildModel()
     for (int i = 0; i < islandTotal; ++i) {
         bridgeCount[i] = 0;
         groupParent[i] = static_cast<std::int16_t>(i);
+        groupNext[i] = static_cast<std::int16_t>(i);
         groupSizeOf[i] = 1;
         undoneIn[i] = static_cast<std::int16_t>(!isDone[i]);
     }
@@ -541,6 +550,7 @@ bool buildModel()
                 if (groupSizeOf[a] < groupSizeOf[b])
                     std::swap(a, b);
                 groupParent[b] = static_cast<std::int16_t>(a);
+                std::swap(groupNext[a], groupNext[b]);
                 groupSizeOf[a] = static_cast<std::int16_t>(groupSizeOf[a] + groupSizeOf[b]);
                 undoneIn[a] = static_cast<std::int16_t>(undoneIn[a] + undoneIn[b]);
             }
@@ -557,6 +567,9 @@ bool buildModel()
 
 bool inTrial = false;
 bool trialContradiction = false;
+
+// Islands whose count, done mark or blocked edges the driver changed since the last trial step.
+std::uint64_t changedIslands[islandWords];
 
 enum TrailKind : std::uint8_t { trailBridges, trailDone, trailUnion };
 struct TrailEntry {
@@ -614,6 +627,7 @@ void unite(int a, int b)
     if (groupSizeOf[a] < groupSizeOf[b])
         std::swap(a, b);
     groupParent[b] = static_cast<std::int16_t>(a);
+    std::swap(groupNext[a], groupNext[b]);
     groupSizeOf[a] = static_cast<std::int16_t>(groupSizeOf[a] + groupSizeOf[b]);
     undoneIn[a] = static_cast<std::int16_t>(undoneIn[a] + undoneIn[b]);
     if (inTrial)
@@ -633,6 +647,8 @@ void setBridges(int e, int count)
     } else {
         writeRun(e, count);
         solver.changed = 1;
+        setBit(changedIslands, a);
+        setBit(changedIslands, b);
     }
     if (before == 0) {
         unite(a, b);
@@ -641,6 +657,10 @@ void setBridges(int e, int count)
             if (blockedBy[f]++ == 0) {
                 notify(edgeEnd[f][0]);
                 notify(edgeEnd[f][1]);
+                if (!inTrial) {
+                    setBit(changedIslands, edgeEnd[f][0]);
+                    setBit(changedIslands, edgeEnd[f][1]);
+                }
             }
         }
     }
@@ -660,6 +680,7 @@ void markIslandDone(int i)
         const int c = islandCell[i];
         markDoneOnGrid(cellX(c), cellY(c));
         solver.changed = 1;
+        setBit(changedIslands, i);
     }
     // A group of done islands only never changes again: no run ever reaches a done island.
     if (undoneIn[root] == 0 && groupSizeOf[root] < puzzle.islandCount) {
@@ -689,6 +710,7 @@ void undoTrail(int mark)
             ++undoneIn[findGroup(t.a)];
         } else {
             groupParent[t.b] = t.b;
+            std::swap(groupNext[t.a], groupNext[t.b]);
             groupSizeOf[t.a] = static_cast<std::int16_t>(groupSizeOf[t.a] - groupSizeOf[t.b]);
             undoneIn[t.a] = static_cast<std::int16_t>(undoneIn[t.a] - undoneIn[t.b]);
         }
@@ -804,14 +826,124 @@ int popQueue()
     return i;
 }
 
+// Survivors' memo. A trial that ends without a contradiction is a deterministic run over what
+// its visits read: the count, done mark and blocked edges of every island it looked at and of
+// their partners, on a saved board that is a fixpoint of the sweeps (islands it did not reach do
+// nothing either way). While none of those islands changes, the trial runs the same way and
+// survives again. Its closed-group checks read more: a group it closed stays open on a fuller
+// board as long as one undone island of it (a witness) stays undone, so that island is read too.
+std::uint64_t trialReads[islandWords];
+std::uint64_t survivorReads[maxIslands][4][islandWords];
+std::uint32_t survivorWords[maxIslands][4];  // which words of survivorReads are not zero
+std::uint8_t survivorKnown[maxIslands];     // a bit per way
+std::uint64_t hasSurvivor[islandWords];
+std::uint32_t groupChecked[maxIslands];
+std::uint32_t groupCheck = 0;
+
+inline void readAround(int i)
+{
+    setBit(trialReads, i);
+    for (int d = 0; d < 4; ++d)
+        if (islandPartner[i][d] >= 0)
+            setBit(trialReads, islandPartner[i][d]);
+}
+
+// Adds a witness for every group the trial closed in part; false when one is too far to find.
+bool addWitnesses(int mark)
+{
+    ++groupCheck;
+    for (int k = mark; k < trailLength; ++k) {
+        if (trail[k].kind != trailDone)
+            continue;
+        const int t = trail[k].a;
+        const int root = findGroup(t);
+        if (groupSizeOf[root] >= puzzle.islandCount || groupChecked[root] == groupCheck)
+            continue;
+        groupChecked[root] = groupCheck;
+        int u = t, steps = 0;
+        while (isDone[u] && ++steps < 64)
+            u = groupNext[u];
+        if (isDone[u])
+            return false;
+        setBit(trialReads, u);
+    }
+    return true;
+}
+
+void rememberSurvivor(int i, int d)
+{
+    std::uint32_t words = 0;
+    for (int w = 0; w < islandWords; ++w) {
+        survivorReads[i][d][w] = trialReads[w];
+        if (trialReads[w])
+            words |= std::uint32_t{1} << w;
+    }
+    survivorWords[i][d] = words;
+    survivorKnown[i] = static_cast<std::uint8_t>(survivorKnown[i] | 1 << d);
+    setBit(hasSurvivor, i);
+    ++STAT(remembered);
+}
+
+// Islands whose verdict in the driver's trial step may have changed since they last concluded
+// nothing: their own count, mark or edges, a partner's count or mark, or a remembered survivor
+// of theirs changed. Every other island would conclude nothing again and is passed over; the
+// first island that concludes is still the first in visiting order.
+std::uint64_t verdictPending[islandWords];
+bool everyTrialFailedBefore = false;
+
+void takeDriverChanges()
+{
+    if (closedSmallGroup != everyTrialFailedBefore) {
+        everyTrialFailedBefore = closedSmallGroup;
+        for (int i = 0; i < islandTotal; ++i)
+            setBit(verdictPending, i);
+    }
+    std::uint32_t changedWords = 0;
+    for (int w = 0; w < islandWords; ++w)
+        if (changedIslands[w])
+            changedWords |= std::uint32_t{1} << w;
+    if (changedWords == 0)
+        return;
+    for (int j = nextBit(changedIslands, islandWords, 0); j >= 0; j = nextBit(changedIslands, islandWords, j + 1)) {
+        setBit(verdictPending, j);
+        for (int d = 0; d < 4; ++d)
+            if (islandPartner[j][d] >= 0)
+                setBit(verdictPending, islandPartner[j][d]);
+    }
+    for (int i = nextBit(hasSurvivor, islandWords, 0); i >= 0; i = nextBit(hasSurvivor, islandWords, i + 1)) {
+        ++solver.work;
+        for (int known = survivorKnown[i]; known; known &= known - 1) {
+            const int d = std::countr_zero(static_cast<unsigned>(known));
+            for (std::uint32_t both = survivorWords[i][d] & changedWords; both; both &= both - 1) {
+                const int w = std::countr_zero(both);
+                if (survivorReads[i][d][w] & changedIslands[w]) {
+                    survivorKnown[i] = static_cast<std::uint8_t>(survivorKnown[i] & ~(1 << d));
+                    setBit(verdictPending, i);
+                    ++STAT(invalidated);
+                    break;
+                }
+            }
+        }
+        if (survivorKnown[i] == 0)
+            clearBit(hasSurvivor, i);
+    }
+    std::memset(changedIslands, 0, sizeof changedIslands);
+}
+
 // Lays a hypothesis for island i (need: its needs when the trial step reached it), deduces, and
-// restores. True when the board then is not consistent.
-bool trial(int i, int direction, int missing, const int need[4])
+// restores. True when the board then is not consistent. A survivor is remembered when asked.
+bool trial(int i, int direction, int missing, const int need[4], bool remember)
 {
     ++solver.work;
+    ++STAT(trials);
+    const std::uint64_t workBefore = solver.work;
     inTrial = true;
     trialContradiction = false;
     const int mark = trailLength;
+    if (remember) {
+        std::memset(trialReads, 0, sizeof trialReads);
+        readAround(i);
+    }
     if (missing == 1) {
         const int e = islandEdge[i][direction];
         setBridges(e, bridges[e] + 1);
@@ -824,14 +956,21 @@ bool trial(int i, int direction, int missing, const int need[4])
     for (int k = 0; k < unsettledCount; ++k)
         notify(unsettled[k]);
     while (!trialContradiction && queueCount > 0) {
-        Visit result = handleIsland(popQueue());
+        const int next = popQueue();
+        if (remember)
+            readAround(next);
+        Visit result = handleIsland(next);
         if (result == Visit::tooFew || result == Visit::tooMany)
             trialContradiction = true;
     }
     while (queueCount > 0)
         popQueue();
+    if (remember && !trialContradiction && addWitnesses(mark))
+        rememberSurvivor(i, direction);
     undoTrail(mark);
     inTrial = false;
+    if (trialContradiction) { ++STAT(contra); STAT(visitsContra) += long(solver.work - workBefore); }
+    else { ++STAT(surv); STAT(visitsSurv) += long(solver.work - workBefore); }
     return trialContradiction;
 }
 
@@ -840,14 +979,26 @@ bool trial(int i, int direction, int missing, const int need[4])
 // one bridge its hypothesis toward a way is the same bridge, so the verdict stands.
 std::uint8_t oneMissingFails[maxIslands];
 
-void trialStepModel()
+// `useMemo` only for the driver, whose trial steps start at a fixpoint of its sweeps on a board
+// that only ever grows.
+void trialStepModel(bool useMemo)
 {
     saveBoard();
+    ++STAT(steps);
+    if (useMemo)
+        takeDriverChanges();
     // A closed group too small on the saved board stays closed in every trial.
     const bool everyTrialFails = closedSmallGroup;
-    for (int i = 0; i < islandTotal; ++i) {
-        if (isDone[i])
+    for (int i = useMemo ? nextBit(verdictPending, islandWords, 0) : 0; i >= 0 && i < islandTotal;
+         i = useMemo ? nextBit(verdictPending, islandWords, i + 1) : i + 1) {
+        ++solver.work;
+        // Settled unless a survivor of it could not be remembered.
+        bool settled = true;
+        if (isDone[i]) {
+            if (useMemo)
+                clearBit(verdictPending, i);
             continue;
+        }
         const int missing = islandNumber[i] - bridgeCount[i];
         int need[4];
         if (missing == 1) {
@@ -857,11 +1008,12 @@ void trialStepModel()
             for (int d = 0; d < 4 && survivors < 2; ++d) {
                 if (need[d] <= 0 || everyTrialFails || (oneMissingFails[i] >> d & 1))
                     continue;
-                if (trial(i, d, 1, need)) {
-                    oneMissingFails[i] = static_cast<std::uint8_t>(oneMissingFails[i] | 1 << d);
-                } else {
+                if ((useMemo && (survivorKnown[i] >> d & 1)) || !trial(i, d, 1, need, useMemo)) {
                     ++survivors;
                     survivor = d;
+                    settled = settled && (survivorKnown[i] >> d & 1);
+                } else {
+                    oneMissingFails[i] = static_cast<std::uint8_t>(oneMissingFails[i] | 1 << d);
                 }
             }
             if (survivors == 1) {
@@ -875,13 +1027,18 @@ void trialStepModel()
             for (int d = 0; d < 4; ++d) {
                 if (need[d] != 2 || total - need[d] > 2)
                     continue;
-                if (everyTrialFails || trial(i, d, 2, need)) {
+                if (useMemo && !everyTrialFails && (survivorKnown[i] >> d & 1))
+                    continue;
+                if (everyTrialFails || trial(i, d, 2, need, useMemo)) {
                     setBridges(islandEdge[i][d], 1);
                     puzzle.messageIndex = 0;
                     return;
                 }
+                settled = settled && (survivorKnown[i] >> d & 1);
             }
         }
+        if (useMemo && settled)
+            clearBit(verdictPending, i);
     }
     puzzle.messageIndex = 2;
 }
@@ -892,6 +1049,13 @@ void startModel()
     for (int i = 0; i < islandTotal; ++i)
         setBit(dirty, i);
     std::memset(oneMissingFails, 0, sizeof oneMissingFails);
+    std::memset(survivorKnown, 0, sizeof survivorKnown);
+    std::memset(hasSurvivor, 0, sizeof hasSurvivor);
+    std::memset(verdictPending, 0, sizeof verdictPending);
+    for (int i = 0; i < islandTotal; ++i)
+        setBit(verdictPending, i);
+    everyTrialFailedBefore = closedSmallGroup;
+    std::memset(changedIslands, 0, sizeof changedIslands);
     std::memset(queued, 0, sizeof queued);
     queueHead = queueCount = 0;
     trailLength = 0;
@@ -1044,7 +1208,7 @@ void trialStep()
     for (int i = 0; i < islandTotal; ++i)
         if (wouldAct(i))
             unsettled[unsettledCount++] = static_cast<std::int16_t>(i);
-    trialStepModel();
+    trialStepModel(false);
 }
 
 void autoSolve()
@@ -1064,7 +1228,7 @@ void autoSolve()
         }
         if (solver.changed != 0)
             continue;
-        trialStepModel();
+        trialStepModel(true);
         if (puzzle.messageIndex == 2)
             return;
     }
