@@ -244,6 +244,90 @@ TEST(SolverAgainstReferenceOther, LeftoversDoNotChangeTheResult)
     }
 }
 
+// One step of the solver and of the reference on the board now in `puzzle`; leaves it as it was.
+void expectStepSameAsReference(const char* step, void (*fast)(), void (*literal)(), const char* what, int seed)
+{
+    const PuzzleState input = puzzle;
+    literal();
+    Outcome expected{puzzle};
+    puzzle = input;
+    fast();
+    Outcome actual{puzzle};
+    if (!(actual == expected)) {
+        std::string got = boardPicture();
+        puzzle = expected.state;
+        ADD_FAILURE() << step << " on " << what << " seed " << seed << ": message "
+                      << int(actual.state.messageIndex) << " vs " << int(expected.state.messageIndex)
+                      << ", remaining " << actual.state.remainingIslands << " vs "
+                      << expected.state.remainingIslands << "\nfast:\n" << got << "\nreference:\n"
+                      << boardPicture();
+    }
+    puzzle = input;
+}
+
+// The steps one by one, where other code calls them: on boards met halfway through a solve
+// (the trial step at a fixpoint of the sweeps or not), with counts the caller set, and on
+// damaged boards.
+TEST(SolverStepsAgainstReference, SweepFixpointAndTrialStepGiveTheSameResult)
+{
+    resetPuzzleState();
+    for (int seed = 1; seed <= 600; ++seed) {
+        std::mt19937 rng(static_cast<unsigned>(seed));
+        const int kind = seed % 5;
+        int w = std::uniform_int_distribution<int>(6, kind == 3 ? 20 : 14)(rng);
+        int h = std::uniform_int_distribution<int>(6, kind == 3 ? 24 : 14)(rng);
+        const char* what = "puzzle";
+        if (kind == 0) {
+            testing::generatePuzzle(rng, w, h, w * h / 2, 3);
+        } else if (kind == 1) {
+            testing::generatePuzzle(rng, w, h, w * h / 4, 6);
+        } else if (kind == 2) {
+            what = "leftovers";
+            testing::generatePuzzle(rng, w, h, w * h / 3, 4);
+            prepareSolve();
+            testing::sprinkleLeftovers(rng, w * h / 8);
+        } else if (kind == 3) {
+            what = "crowded";
+            testing::checkerboardWithTwoEvery(w, h, std::uniform_int_distribution<int>(2, 9)(rng));
+        } else {
+            // Stray bridges where no run could lie: beside an island they count, across the
+            // water between two islands they block.
+            what = "stray bridges";
+            w = 6 + w % 3;
+            h = 6 + h % 3;
+            testing::generatePuzzle(rng, w, h, w * h / 6, 6);
+            prepareSolve();
+            std::uniform_int_distribution<int> px(1, w), py(1, h), coin(0, 1);
+            for (int k = std::uniform_int_distribution<int>(1, 2)(rng); k > 0; --k) {
+                int x = px(rng), y = py(rng);
+                if (puzzle.grid[x][y] == 0)
+                    puzzle.grid[x][y] = static_cast<std::uint8_t>(coin(rng) ? 21 + coin(rng) : 31 + coin(rng));
+            }
+        }
+        // Stop partway: after some sweeps and trial steps of the reference. Leftovers are kept
+        // as the user left them: bridges that do not run from island to island, stray codes.
+        if (kind < 2 || kind == 3)
+            prepareSolve();
+        const int steps = std::uniform_int_distribution<int>(0, kind == 4 ? 1 : 12)(rng);
+        for (int k = 0; k < steps && puzzle.messageIndex == 0; ++k) {
+            if (k % 3 == 2)
+                reference::trialStep();
+            else
+                reference::deduceSweep();
+        }
+        puzzle.messageIndex = 0;
+        if (seed % 5 == 0)
+            puzzle.islandCount += std::uniform_int_distribution<int>(-3, 3)(rng);
+        if (seed % 7 == 0)  // a count that reaches 0 early ends the reference's fixpoint early
+            puzzle.remainingIslands = static_cast<std::int16_t>(1 + seed % 3);
+        expectStepSameAsReference("deduceSweep", &deduceSweep, &reference::deduceSweep, what, seed);
+        expectStepSameAsReference("deduceToFixpoint", &deduceToFixpoint, &reference::deduceToFixpoint, what, seed);
+        expectStepSameAsReference("trialStep", &trialStep, &reference::trialStep, what, seed);
+        if (HasFailure())
+            return;
+    }
+}
+
 // Codes no board the program builds holds, as a damaged file brings them: 9 and 10 are water to
 // every scan and run, including the test of an island's neighbour cell.
 TEST(SolverOnDamagedBoards, Table)
