@@ -2,10 +2,11 @@
 //
 // The measure is solver.work, the solver's own deterministic count of what it looks at, so a run
 // gives the same boards on any machine and under any load. Each climb starts from a crowded
-// board (a checkerboard of random 1s and 2s, one of 1s only, one with columns or hubs of 2s, or a board
-// file), changes one to three cells at a time and keeps every change that does not lower the
-// work; after `--patience` changes without a gain it starts a fresh climb. The best board of each
-// of the best climbs is written as a board file (kovra-cli import reads it).
+// board (a checkerboard of random 1s and 2s, one of 1s only, one with columns, rows or hubs of
+// 2s, a crowded puzzle that has a solution, or a board file), changes one to three cells at a
+// time and keeps every change that does not lower the work; after `--patience` changes without a
+// gain it starts a fresh climb. The best board of each of the best climbs is written as a board
+// file (kovra-cli import reads it).
 #include "boards.h"
 #include "solver/solver.h"
 
@@ -36,7 +37,8 @@ const char* const helpText =
     "deterministic count) and writes the best ones to OUTDIR as board files.\n"
     "\n"
     "  --size WxH        board size (default 30x40)\n"
-    "  --start KIND      dense, checker, columns, hubs or mixed (default mixed: in turn)\n"
+    "  --start KIND      dense, checker, columns, rows, hubs, puzzle or mixed\n"
+    "                    (default mixed: each in turn)\n"
     "  --from FILE       start every climb from this board file instead\n"
     "  --seed N          random seed (default 1)\n"
     "  --steps N         boards to try in all (default 2000)\n"
@@ -124,6 +126,23 @@ Rows startBoard(const std::string& kind, std::mt19937& rng, int w, int h)
                 if (cell(rows, x, y) != '.')
                     cell(rows, x, y) = '2';
         }
+    } else if (kind == "rows") {
+        checker();
+        const int count = std::uniform_int_distribution<int>(1, 6)(rng);
+        for (int k = 0; k < count; ++k) {
+            const int y = std::uniform_int_distribution<int>(0, h - 1)(rng);
+            for (int x = 0; x < w; ++x)
+                if (cell(rows, x, y) != '.')
+                    cell(rows, x, y) = '2';
+        }
+    } else if (kind == "puzzle") {  // a crowded puzzle with a solution, short bridges
+        resetPuzzleState();
+        testing::generatePuzzle(rng, w, h, w * h * 3 / 4, 3);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const int code = puzzle.grid[x + 1][y + 1];
+                cell(rows, x, y) = code >= 1 && code <= 8 ? static_cast<char>('0' + code) : '.';
+            }
     } else {  // hubs: plus-shaped clusters of 2s on the checkerboard
         checker();
         const int hubs = std::uniform_int_distribution<int>(1, 12)(rng);
@@ -150,7 +169,7 @@ void mutate(Rows& rows, std::mt19937& rng)
         return;
     }
     // Mostly water, 1s and 2s: the crowded boards on which trials cascade furthest.
-    static const char values[] = "...........1111111111112222222223334";
+    static const char values[] = "...........11111111111122222222233345678";
     std::uniform_int_distribution<std::size_t> pick(0, sizeof values - 2);
     const int changes = std::uniform_int_distribution<int>(1, 3)(rng);
     for (int k = 0; k < changes; ++k)
@@ -212,8 +231,9 @@ int main(int argc, char** argv)
                 return usage("--size wants WxH within 6..30 x 6..40");
         } else if (a == "--start") {
             if (!value(o.start) || (o.start != "dense" && o.start != "checker" && o.start != "columns" &&
-                                    o.start != "hubs" && o.start != "mixed"))
-                return usage("--start wants dense, checker, columns, hubs or mixed");
+                                    o.start != "hubs" && o.start != "rows" && o.start != "puzzle" &&
+                                    o.start != "mixed"))
+                return usage("--start wants dense, checker, columns, rows, hubs, puzzle or mixed");
         } else if (a == "--from") {
             if (!value(o.from))
                 return usage("--from wants a board file");
@@ -262,7 +282,7 @@ int main(int argc, char** argv)
     const bool terminal = ::isatty(STDERR_FILENO) == 1;
     const auto started = std::chrono::steady_clock::now();
     std::mt19937 rng(o.seed);
-    const char* const kinds[] = {"dense", "checker", "columns", "hubs"};
+    const char* const kinds[] = {"dense", "checker", "columns", "hubs", "rows", "puzzle"};
     std::vector<Scored> climbs;  // the best board of every climb
     Scored current, best;
     long sinceGain = 0;
@@ -274,7 +294,7 @@ int main(int argc, char** argv)
         if (step == 0 || sinceGain >= o.patience) {
             if (step > 0)
                 climbs.push_back(best);
-            const std::string kind = o.start == "mixed" ? kinds[climb % 4] : o.start;
+            const std::string kind = o.start == "mixed" ? kinds[climb % 6] : o.start;
             current = evaluate(fromRows.empty() ? startBoard(kind, rng, o.width, o.height) : fromRows);
             best = current;
             sinceGain = 0;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <random>
 #include <string>
@@ -220,6 +221,36 @@ TEST(SolverAgainstReferenceOther, CrowdedCheckerboardsGiveTheSameResult)
         }
     }
 }
+
+// The hardest boards the search in bench/ found, each solved once by both. The reference takes
+// seconds on them, ten times that under the sanitizers, where only the solver runs.
+class HardBoards : public ::testing::TestWithParam<testing::NamedBoard> {
+protected:
+    void SetUp() override { resetPuzzleState(); }
+};
+
+TEST_P(HardBoards, GiveTheSameResult)
+{
+    ASSERT_FALSE(GetParam().rows.empty()) << GetParam().name << " is not a board file";
+    testing::setBoard(GetParam().rows);
+#ifdef KOVRA_SANITIZED
+    autoSolve();
+#else
+    expectSameAsReference(GetParam().name.c_str(), 0);
+#endif
+    expectCountsConsistent(GetParam().name.c_str(), 0);
+    if (puzzle.messageIndex == 0)
+        expectCompleteSolution(GetParam().name.c_str(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Search, HardBoards, ::testing::ValuesIn(testing::hardBoards()),
+                         [](const ::testing::TestParamInfo<testing::NamedBoard>& param) {
+                             std::string s = param.param.name;
+                             for (char& c : s)
+                                 if (!std::isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             return s;
+                         });
 
 // The result depends on the islands alone: whatever the user laid or marked is stripped first.
 TEST(SolverAgainstReferenceOther, LeftoversDoNotChangeTheResult)
