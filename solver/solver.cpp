@@ -9,7 +9,7 @@ namespace kovra {
 
 SolverState solver;
 #ifdef KOVRA_SOLVER_STATS
-struct Stats { long steps, trials, contra, surv, memoHit, oneFailHit, visitsContra, visitsSurv, remembered, invalidated, conclusions1, conclusions2; } stats;
+struct Stats { long steps, trials, contra, surv, memoHit, oneFailHit, visitsContra, visitsSurv, remembered, invalidated, conclusions1, conclusions2, rechecks, held, complete, stableJoin; } stats;
 #define STAT(x) (stats.x)
 #else
 #define STAT(x) (dummyStat)
@@ -568,8 +568,37 @@ bool buildModel()
 bool inTrial = false;
 bool trialContradiction = false;
 
-// Islands whose count, done mark or blocked edges the driver changed since the last trial step.
+// Islands whose count, done mark or blocked edges the driver changed since the last trial step,
+// and every change of the driver in order since the solve began, written as a survivor's changes
+// are below. The driver raises each edge at most twice and marks each island once.
 std::uint64_t changedIslands[islandWords];
+constexpr int maxDriverChanges = 2 * maxEdges + maxIslands;
+std::int16_t driverLog[maxDriverChanges];
+int driverLogLength = 0;
+
+inline void noteDriverChange(int i) { setBit(changedIslands, i); }
+
+inline void logDriverChange(int change)
+{
+    if (driverLogLength < maxDriverChanges)
+        driverLog[driverLogLength++] = static_cast<std::int16_t>(change);
+}
+
+// The islands a trial's visits read, for the survivors' memo below: every island it looked at
+// and their partners.
+std::uint64_t trialReads[islandWords];
+
+inline void readAround(int i)
+{
+    setBit(trialReads, i);
+    for (int d = 0; d < 4; ++d)
+        if (islandPartner[i][d] >= 0)
+            setBit(trialReads, islandPartner[i][d]);
+}
+
+// While a remembered trial's fixpoint is put back, its islands need no look: they were settled
+// on it. What they read is noted all the same.
+bool quiet = false;
 
 enum TrailKind : std::uint8_t { trailBridges, trailDone, trailUnion };
 struct TrailEntry {
@@ -590,6 +619,10 @@ int queueHead = 0, queueCount = 0;
 
 inline void notify(int i)
 {
+    if (quiet) {
+        readAround(i);
+        return;
+    }
     if (!inTrial) {
         setBit(dirty, i);
     } else if (!queued[i]) {
@@ -606,6 +639,16 @@ inline void notifyAround(int i)
     for (int d = 0; d < 4; ++d)
         if (islandPartner[i][d] >= 0)
             notify(islandPartner[i][d]);
+}
+
+// After a count change: a partner sees the missing count only through the smallest of it and
+// 2 (and whether it is above 0), so the partners need a look only once it is 1 or less.
+inline void notifyCountChanged(int i)
+{
+    if (islandNumber[i] - bridgeCount[i] <= 1)
+        notifyAround(i);
+    else
+        notify(i);
 }
 
 void writeRun(int e, int count)
@@ -647,8 +690,9 @@ void setBridges(int e, int count)
     } else {
         writeRun(e, count);
         solver.changed = 1;
-        setBit(changedIslands, a);
-        setBit(changedIslands, b);
+        noteDriverChange(a);
+        noteDriverChange(b);
+        logDriverChange(4 * e + count);
     }
     if (before == 0) {
         unite(a, b);
@@ -658,14 +702,14 @@ void setBridges(int e, int count)
                 notify(edgeEnd[f][0]);
                 notify(edgeEnd[f][1]);
                 if (!inTrial) {
-                    setBit(changedIslands, edgeEnd[f][0]);
-                    setBit(changedIslands, edgeEnd[f][1]);
+                    noteDriverChange(edgeEnd[f][0]);
+                    noteDriverChange(edgeEnd[f][1]);
                 }
             }
         }
     }
-    notifyAround(a);
-    notifyAround(b);
+    notifyCountChanged(a);
+    notifyCountChanged(b);
 }
 
 void markIslandDone(int i)
@@ -680,7 +724,8 @@ void markIslandDone(int i)
         const int c = islandCell[i];
         markDoneOnGrid(cellX(c), cellY(c));
         solver.changed = 1;
-        setBit(changedIslands, i);
+        noteDriverChange(i);
+        logDriverChange(-1 - i);
     }
     // A group of done islands only never changes again: no run ever reaches a done island.
     if (undoneIn[root] == 0 && groupSizeOf[root] < puzzle.islandCount) {
@@ -832,26 +877,50 @@ int popQueue()
 // nothing either way). While none of those islands changes, the trial runs the same way and
 // survives again. Its closed-group checks read more: a group it closed stays open on a fuller
 // board as long as one undone island of it (a witness) stays undone, so that island is read too.
-std::uint64_t trialReads[islandWords];
 std::uint64_t survivorReads[maxIslands][4][islandWords];
 std::uint32_t survivorWords[maxIslands][4];  // which words of survivorReads are not zero
-std::uint8_t survivorKnown[maxIslands];     // a bit per way
+std::uint8_t survivorKnown[maxIslands];     // a bit per way: still survives as remembered
 std::uint64_t hasSurvivor[islandWords];
 std::uint32_t groupChecked[maxIslands];
 std::uint32_t groupCheck = 0;
 
-inline void readAround(int i)
+// When some island it read did change, a survivor is checked again from its fixpoint rather than
+// from its hypothesis: the fixpoint of the same hypothesis on the fuller board is the fixpoint
+// above the old one joined with the board (deduction is a closure: it only adds what every fuller
+// board forces too). So the old fixpoint's changes go back on the board at once, without looks,
+// and only the islands that read a change of the board since then are looked at. A join that is
+// no board, a bridge across another or an island with more bridges than its number, is a
+// contradiction of the trial itself. The changes are kept in a pool that starts afresh when full;
+// the hypothesis must be the same: the island's count and needs as they were.
+constexpr int poolSize = 1 << 17;
+constexpr int witnessEntry = -2 * maxIslands;
+std::int16_t pool[poolSize];  // edge e raised to n: 4e + n; island i marked: -1 - i; witness i: witnessEntry - i
+int poolLength = 0;
+std::uint32_t poolEpoch = 1;
+std::uint8_t survivorStored[maxIslands];  // a bit per way: the fixpoint is in the pool
+std::uint32_t storedEpoch[maxIslands][4];
+std::int32_t storedStart[maxIslands][4];
+std::int32_t storedLength[maxIslands][4];
+std::int32_t storedLogAt[maxIslands][4];   // driverLogLength when it was made
+std::uint16_t storedHypothesis[maxIslands][4];  // the island's count and needs
+
+// What a hypothesis depends on: for an island missing one bridge its count alone (the bridge
+// toward the way), for one missing two also the needs it gives the other ways.
+inline std::uint16_t hypothesisKey(int i, int missing, const int need[4])
 {
-    setBit(trialReads, i);
-    for (int d = 0; d < 4; ++d)
-        if (islandPartner[i][d] >= 0)
-            setBit(trialReads, islandPartner[i][d]);
+    if (missing == 1)
+        return static_cast<std::uint16_t>(bridgeCount[i] << 8);
+    return static_cast<std::uint16_t>(bridgeCount[i] << 8 | need[0] << 6 | need[1] << 4 | need[2] << 2 | need[3]);
 }
 
 // Adds a witness for every group the trial closed in part; false when one is too far to find.
+std::int16_t witnesses[maxIslands];
+int witnessCount = 0;
+
 bool addWitnesses(int mark)
 {
     ++groupCheck;
+    witnessCount = 0;
     for (int k = mark; k < trailLength; ++k) {
         if (trail[k].kind != trailDone)
             continue;
@@ -866,12 +935,21 @@ bool addWitnesses(int mark)
         if (isDone[u])
             return false;
         setBit(trialReads, u);
+        witnesses[witnessCount++] = static_cast<std::int16_t>(u);
     }
     return true;
 }
 
-void rememberSurvivor(int i, int d)
+// At the end of a surviving trial, before its undo: what it read, and its fixpoint's changes.
+void rememberSurvivor(int i, int d, std::uint16_t hypothesis, int mark)
 {
+#ifdef KOVRA_SOLVER_STATS
+    { int undone = 0; for (int x = 0; x < islandTotal; ++x) undone += !isDone[x]; if (undone == 0) ++STAT(complete); }
+#endif
+    survivorKnown[i] = static_cast<std::uint8_t>(survivorKnown[i] & ~(1 << d));
+    survivorStored[i] = static_cast<std::uint8_t>(survivorStored[i] & ~(1 << d));
+    if (!addWitnesses(mark))
+        return;
     std::uint32_t words = 0;
     for (int w = 0; w < islandWords; ++w) {
         survivorReads[i][d][w] = trialReads[w];
@@ -882,6 +960,29 @@ void rememberSurvivor(int i, int d)
     survivorKnown[i] = static_cast<std::uint8_t>(survivorKnown[i] | 1 << d);
     setBit(hasSurvivor, i);
     ++STAT(remembered);
+
+    const int length = trailLength - mark + witnessCount;
+    if (poolLength + length > poolSize) {
+        if (length > poolSize)
+            return;
+        poolLength = 0;
+        ++poolEpoch;
+    }
+    storedStart[i][d] = poolLength;
+    for (int k = mark; k < trailLength; ++k) {
+        const TrailEntry& t = trail[k];
+        if (t.kind == trailBridges)
+            pool[poolLength++] = static_cast<std::int16_t>(4 * t.a + bridges[t.a]);
+        else if (t.kind == trailDone)
+            pool[poolLength++] = static_cast<std::int16_t>(-1 - t.a);
+    }
+    for (int k = 0; k < witnessCount; ++k)
+        pool[poolLength++] = static_cast<std::int16_t>(witnessEntry - witnesses[k]);
+    storedLength[i][d] = poolLength - storedStart[i][d];
+    storedEpoch[i][d] = poolEpoch;
+    storedLogAt[i][d] = driverLogLength;
+    storedHypothesis[i][d] = hypothesis;
+    survivorStored[i] = static_cast<std::uint8_t>(survivorStored[i] | 1 << d);
 }
 
 // Islands whose verdict in the driver's trial step may have changed since they last concluded
@@ -930,6 +1031,22 @@ void takeDriverChanges()
     std::memset(changedIslands, 0, sizeof changedIslands);
 }
 
+// Deduces from the islands queued; true on a contradiction.
+bool propagate(bool remember)
+{
+    while (!trialContradiction && queueCount > 0) {
+        const int next = popQueue();
+        if (remember)
+            readAround(next);
+        Visit result = handleIsland(next);
+        if (result == Visit::tooFew || result == Visit::tooMany)
+            trialContradiction = true;
+    }
+    while (queueCount > 0)
+        popQueue();
+    return trialContradiction;
+}
+
 // Lays a hypothesis for island i (need: its needs when the trial step reached it), deduces, and
 // restores. True when the board then is not consistent. A survivor is remembered when asked.
 bool trial(int i, int direction, int missing, const int need[4], bool remember)
@@ -937,6 +1054,7 @@ bool trial(int i, int direction, int missing, const int need[4], bool remember)
     ++solver.work;
     ++STAT(trials);
     const std::uint64_t workBefore = solver.work;
+    const std::uint16_t hypothesis = hypothesisKey(i, missing, need);
     inTrial = true;
     trialContradiction = false;
     const int mark = trailLength;
@@ -955,23 +1073,250 @@ bool trial(int i, int direction, int missing, const int need[4], bool remember)
     markIslandDone(i);
     for (int k = 0; k < unsettledCount; ++k)
         notify(unsettled[k]);
-    while (!trialContradiction && queueCount > 0) {
-        const int next = popQueue();
-        if (remember)
-            readAround(next);
-        Visit result = handleIsland(next);
-        if (result == Visit::tooFew || result == Visit::tooMany)
-            trialContradiction = true;
-    }
-    while (queueCount > 0)
-        popQueue();
-    if (remember && !trialContradiction && addWitnesses(mark))
-        rememberSurvivor(i, direction);
+    propagate(remember);
+    if (remember && !trialContradiction)
+        rememberSurvivor(i, direction, hypothesis, mark);
     undoTrail(mark);
     inTrial = false;
     if (trialContradiction) { ++STAT(contra); STAT(visitsContra) += long(solver.work - workBefore); }
     else { ++STAT(surv); STAT(visitsSurv) += long(solver.work - workBefore); }
     return trialContradiction;
+}
+
+bool canRecheck(int i, int d, int missing, const int need[4])
+{
+    return (survivorStored[i] >> d & 1) && storedEpoch[i][d] == poolEpoch &&
+           storedHypothesis[i][d] == hypothesisKey(i, missing, need);
+}
+
+// Before any of that: the join is often a fixpoint already. Its islands read what the board reads
+// where the survivor's fixpoint holds the board's changes (or did not reach them), and what that
+// fixpoint reads elsewhere; only an island the survivor read that also reads a change of the
+// board its fixpoint does not hold can act. Those few are looked at on the join as it would be,
+// without laying it. A change the join cannot take that way (a bridge across the survivor's, an
+// island the survivor read now done, which might close one of its groups) takes the long way.
+std::uint32_t heldStamp[maxEdges + maxIslands];  // edges, then islands marked
+std::uint8_t heldCount[maxEdges];
+std::uint32_t keepUndone[maxIslands];  // a witness, or an end of one of the survivor's bridges
+std::uint32_t heldCheck = 0;
+std::uint32_t lookStamp[maxIslands];
+std::int16_t lookAt[maxIslands];
+
+inline int bridgesOnJoin(int e) { return heldStamp[e] == heldCheck && heldCount[e] > bridges[e] ? heldCount[e] : bridges[e]; }
+inline bool doneOnJoin(int i) { return isDone[i] || heldStamp[maxEdges + i] == heldCheck; }
+
+int countOnJoin(int i)
+{
+    int count = 0;
+    for (int d = 0; d < 4; ++d)
+        if (islandEdge[i][d] >= 0)
+            count += bridgesOnJoin(islandEdge[i][d]);
+    return count;
+}
+
+bool blockedOnJoin(int e)
+{
+    if (blockedBy[e] != 0)
+        return true;
+    for (int k = crossFirst[e]; k < crossFirst[e + 1]; ++k)
+        if (bridgesOnJoin(crossEdges[k]) > 0)
+            return true;
+    return false;
+}
+
+// handleIsland on the join, without acting: whether the island would do nothing.
+bool settledOnJoin(int i)
+{
+    ++solver.work;
+    const int number = islandNumber[i], count = countOnJoin(i);
+    if (count > number)
+        return false;
+    if (doneOnJoin(i))
+        return true;
+    if (count == number)
+        return false;
+    const int missing = number - count;
+    int total = 0;
+    bool two = false;
+    for (int d = 0; d < 4; ++d) {
+        const int e = islandEdge[i][d];
+        if (e < 0)
+            continue;
+        const int onEdge = bridgesOnJoin(e);
+        const int p = islandPartner[i][d];
+        if (onEdge == 2 || doneOnJoin(p) || blockedOnJoin(e))
+            continue;
+        const int partnerMissing = islandNumber[p] - countOnJoin(p);
+        if (partnerMissing <= 0)
+            continue;
+        const int need = (onEdge == 1 || partnerMissing == 1 || missing == 1) ? 1 : 2;
+        total += need;
+        two = two || need == 2;
+    }
+    return missing < total - 1 || (missing == total - 1 && !two);
+}
+
+bool joinIsFixpoint(int i, int d)
+{
+    ++heldCheck;
+    const std::int16_t* changes = pool + storedStart[i][d];
+    const int length = storedLength[i][d];
+    solver.work += static_cast<std::uint64_t>(length / 8);
+    for (int k = 0; k < length; ++k) {
+        if (changes[k] <= witnessEntry) {
+            keepUndone[witnessEntry - changes[k]] = heldCheck;
+        } else if (changes[k] < 0) {
+            heldStamp[maxEdges - 1 - changes[k]] = heldCheck;
+        } else {
+            const int e = changes[k] >> 2;
+            heldStamp[e] = heldCheck;
+            heldCount[e] = static_cast<std::uint8_t>(changes[k] & 3);
+            keepUndone[edgeEnd[e][0]] = heldCheck;
+            keepUndone[edgeEnd[e][1]] = heldCheck;
+        }
+    }
+    const std::uint64_t* reads = survivorReads[i][d];
+    auto read = [&](int j) { return (reads[j >> 6] >> (j & 63) & 1) != 0; };
+    int looks = 0;
+    auto look = [&](int j) {
+        if (read(j) && lookStamp[j] != heldCheck) {
+            lookStamp[j] = heldCheck;
+            lookAt[looks++] = static_cast<std::int16_t>(j);
+        }
+    };
+    auto lookAround = [&](int j) {
+        look(j);
+        for (int dd = 0; dd < 4; ++dd)
+            if (islandPartner[j][dd] >= 0)
+                look(islandPartner[j][dd]);
+    };
+    for (int k = storedLogAt[i][d]; k < driverLogLength; ++k) {
+        const int change = driverLog[k];
+        if (change < 0) {
+            const int j = -1 - change;
+            if (heldStamp[maxEdges + j] == heldCheck)
+                continue;
+            // Its group may close: a group the survivor left open keeps a witness undone, and a
+            // group of islands done on the board alone is open on the board.
+            if (keepUndone[j] == heldCheck)
+                return false;
+            lookAround(j);
+            continue;
+        }
+        const int e = change >> 2;
+        if (heldStamp[e] == heldCheck && heldCount[e] >= (change & 3))
+            continue;
+        for (int c = crossFirst[e]; c < crossFirst[e + 1]; ++c) {
+            const int f = crossEdges[c];
+            if (heldStamp[f] == heldCheck && heldCount[f] > 0)
+                return false;
+            look(edgeEnd[f][0]);
+            look(edgeEnd[f][1]);
+        }
+        lookAround(edgeEnd[e][0]);
+        lookAround(edgeEnd[e][1]);
+    }
+    for (int k = 0; k < looks; ++k)
+        if (!settledOnJoin(lookAt[k]))
+            return false;
+    storedLogAt[i][d] = driverLogLength;
+    survivorKnown[i] = static_cast<std::uint8_t>(survivorKnown[i] | 1 << d);
+    setBit(hasSurvivor, i);
+    ++STAT(held);
+    return true;
+}
+
+// The remembered survivor (i, d) on the board as it is now; true on a contradiction.
+bool recheck(int i, int d)
+{
+    if (joinIsFixpoint(i, d))
+        return false;
+    ++solver.work;
+    ++STAT(rechecks);
+    const std::uint64_t workBefore = solver.work;
+    const std::uint16_t hypothesis = storedHypothesis[i][d];
+    inTrial = true;
+    trialContradiction = false;
+    const int mark = trailLength;
+    std::memset(trialReads, 0, sizeof trialReads);
+    readAround(i);
+    const std::int16_t* changes = pool + storedStart[i][d];
+    const int length = storedLength[i][d];
+    // Bridges first: a group is only closed once every union is made.
+    quiet = true;
+    for (int k = 0; k < length && !trialContradiction; ++k) {
+        if (changes[k] < 0)
+            continue;
+        const int e = changes[k] >> 2, count = changes[k] & 3;
+        if (count <= bridges[e])
+            continue;
+        if (bridges[e] == 0 && blockedBy[e] != 0) {
+            trialContradiction = true;
+            break;
+        }
+        setBridges(e, count);
+        const int a = edgeEnd[e][0], b = edgeEnd[e][1];
+        if (bridgeCount[a] > islandNumber[a] || bridgeCount[b] > islandNumber[b])
+            trialContradiction = true;
+    }
+    for (int k = 0; k < length && !trialContradiction; ++k)
+        if (changes[k] < 0 && changes[k] > witnessEntry && !isDone[-1 - changes[k]])
+            markIslandDone(-1 - changes[k]);
+    quiet = false;
+    if (!trialContradiction) {
+        // Islands that read a change of the board since; one outside the survivor's reads sees
+        // only the board as it is, a fixpoint.
+        const std::uint64_t* reads = survivorReads[i][d];
+        auto notifyIfRead = [&](int j) {
+            if (reads[j >> 6] >> (j & 63) & 1)
+                notify(j);
+        };
+        auto notifyAroundIfRead = [&](int j) {
+            notifyIfRead(j);
+            for (int dd = 0; dd < 4; ++dd)
+                if (islandPartner[j][dd] >= 0)
+                    notifyIfRead(islandPartner[j][dd]);
+        };
+        for (int k = storedLogAt[i][d]; k < driverLogLength; ++k) {
+            const int change = driverLog[k];
+            if (change < 0) {
+                notifyAroundIfRead(-1 - change);
+                continue;
+            }
+            const int e = change >> 2;
+            notifyAroundIfRead(edgeEnd[e][0]);
+            notifyAroundIfRead(edgeEnd[e][1]);
+            for (int c = crossFirst[e]; c < crossFirst[e + 1]; ++c) {
+                notifyIfRead(edgeEnd[crossEdges[c]][0]);
+                notifyIfRead(edgeEnd[crossEdges[c]][1]);
+            }
+        }
+        const int installed = trailLength;
+        propagate(true);
+        if (!trialContradiction && trailLength == installed)
+            ++STAT(stableJoin);
+    }
+    while (queueCount > 0)
+        popQueue();
+    if (!trialContradiction)
+        rememberSurvivor(i, d, hypothesis, mark);
+    else
+        survivorStored[i] = static_cast<std::uint8_t>(survivorStored[i] & ~(1 << d));
+    undoTrail(mark);
+    inTrial = false;
+    if (trialContradiction) { ++STAT(contra); STAT(visitsContra) += long(solver.work - workBefore); }
+    else { ++STAT(surv); STAT(visitsSurv) += long(solver.work - workBefore); }
+    return trialContradiction;
+}
+
+// A way of island i on the board as it is: true when its trial contradicts.
+bool tryWay(int i, int d, int missing, const int need[4], bool useMemo)
+{
+    if (useMemo && (survivorKnown[i] >> d & 1))
+        return false;
+    if (useMemo && canRecheck(i, d, missing, need))
+        return recheck(i, d);
+    return trial(i, d, missing, need, useMemo);
 }
 
 // Per autoSolve: the ways of an island missing one bridge whose trial contradicted. A hypothesis
@@ -1008,7 +1353,7 @@ void trialStepModel(bool useMemo)
             for (int d = 0; d < 4 && survivors < 2; ++d) {
                 if (need[d] <= 0 || everyTrialFails || (oneMissingFails[i] >> d & 1))
                     continue;
-                if ((useMemo && (survivorKnown[i] >> d & 1)) || !trial(i, d, 1, need, useMemo)) {
+                if (!tryWay(i, d, 1, need, useMemo)) {
                     ++survivors;
                     survivor = d;
                     settled = settled && (survivorKnown[i] >> d & 1);
@@ -1027,9 +1372,7 @@ void trialStepModel(bool useMemo)
             for (int d = 0; d < 4; ++d) {
                 if (need[d] != 2 || total - need[d] > 2)
                     continue;
-                if (useMemo && !everyTrialFails && (survivorKnown[i] >> d & 1))
-                    continue;
-                if (everyTrialFails || trial(i, d, 2, need, useMemo)) {
+                if (everyTrialFails || tryWay(i, d, 2, need, useMemo)) {
                     setBridges(islandEdge[i][d], 1);
                     puzzle.messageIndex = 0;
                     return;
@@ -1050,6 +1393,11 @@ void startModel()
         setBit(dirty, i);
     std::memset(oneMissingFails, 0, sizeof oneMissingFails);
     std::memset(survivorKnown, 0, sizeof survivorKnown);
+    std::memset(survivorStored, 0, sizeof survivorStored);
+    poolLength = 0;
+    ++poolEpoch;
+    driverLogLength = 0;
+    quiet = false;
     std::memset(hasSurvivor, 0, sizeof hasSurvivor);
     std::memset(verdictPending, 0, sizeof verdictPending);
     for (int i = 0; i < islandTotal; ++i)
