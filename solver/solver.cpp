@@ -8,13 +8,6 @@
 namespace kovra {
 
 SolverState solver;
-#ifdef KOVRA_SOLVER_STATS
-struct Stats { long steps, trials, contra, surv, memoHit, oneFailHit, visitsContra, visitsSurv, remembered, invalidated, conclusions1, conclusions2, rechecks, held, complete, stableJoin; } stats;
-#define STAT(x) (stats.x)
-#else
-#define STAT(x) (dummyStat)
-#endif
-long dummyStat;
 
 namespace {
 
@@ -943,9 +936,6 @@ bool addWitnesses(int mark)
 // At the end of a surviving trial, before its undo: what it read, and its fixpoint's changes.
 void rememberSurvivor(int i, int d, std::uint16_t hypothesis, int mark)
 {
-#ifdef KOVRA_SOLVER_STATS
-    { int undone = 0; for (int x = 0; x < islandTotal; ++x) undone += !isDone[x]; if (undone == 0) ++STAT(complete); }
-#endif
     survivorKnown[i] = static_cast<std::uint8_t>(survivorKnown[i] & ~(1 << d));
     survivorStored[i] = static_cast<std::uint8_t>(survivorStored[i] & ~(1 << d));
     if (!addWitnesses(mark))
@@ -959,7 +949,6 @@ void rememberSurvivor(int i, int d, std::uint16_t hypothesis, int mark)
     survivorWords[i][d] = words;
     survivorKnown[i] = static_cast<std::uint8_t>(survivorKnown[i] | 1 << d);
     setBit(hasSurvivor, i);
-    ++STAT(remembered);
 
     const int length = trailLength - mark + witnessCount;
     if (poolLength + length > poolSize) {
@@ -1020,7 +1009,6 @@ void takeDriverChanges()
                 if (survivorReads[i][d][w] & changedIslands[w]) {
                     survivorKnown[i] = static_cast<std::uint8_t>(survivorKnown[i] & ~(1 << d));
                     setBit(verdictPending, i);
-                    ++STAT(invalidated);
                     break;
                 }
             }
@@ -1052,8 +1040,6 @@ bool propagate(bool remember)
 bool trial(int i, int direction, int missing, const int need[4], bool remember)
 {
     ++solver.work;
-    ++STAT(trials);
-    const std::uint64_t workBefore = solver.work;
     const std::uint16_t hypothesis = hypothesisKey(i, missing, need);
     inTrial = true;
     trialContradiction = false;
@@ -1078,8 +1064,6 @@ bool trial(int i, int direction, int missing, const int need[4], bool remember)
         rememberSurvivor(i, direction, hypothesis, mark);
     undoTrail(mark);
     inTrial = false;
-    if (trialContradiction) { ++STAT(contra); STAT(visitsContra) += long(solver.work - workBefore); }
-    else { ++STAT(surv); STAT(visitsSurv) += long(solver.work - workBefore); }
     return trialContradiction;
 }
 
@@ -1222,7 +1206,6 @@ bool joinIsFixpoint(int i, int d)
     storedLogAt[i][d] = driverLogLength;
     survivorKnown[i] = static_cast<std::uint8_t>(survivorKnown[i] | 1 << d);
     setBit(hasSurvivor, i);
-    ++STAT(held);
     return true;
 }
 
@@ -1232,8 +1215,6 @@ bool recheck(int i, int d)
     if (joinIsFixpoint(i, d))
         return false;
     ++solver.work;
-    ++STAT(rechecks);
-    const std::uint64_t workBefore = solver.work;
     const std::uint16_t hypothesis = storedHypothesis[i][d];
     inTrial = true;
     trialContradiction = false;
@@ -1291,10 +1272,7 @@ bool recheck(int i, int d)
                 notifyIfRead(edgeEnd[crossEdges[c]][1]);
             }
         }
-        const int installed = trailLength;
         propagate(true);
-        if (!trialContradiction && trailLength == installed)
-            ++STAT(stableJoin);
     }
     while (queueCount > 0)
         popQueue();
@@ -1304,8 +1282,6 @@ bool recheck(int i, int d)
         survivorStored[i] = static_cast<std::uint8_t>(survivorStored[i] & ~(1 << d));
     undoTrail(mark);
     inTrial = false;
-    if (trialContradiction) { ++STAT(contra); STAT(visitsContra) += long(solver.work - workBefore); }
-    else { ++STAT(surv); STAT(visitsSurv) += long(solver.work - workBefore); }
     return trialContradiction;
 }
 
@@ -1329,7 +1305,6 @@ std::uint8_t oneMissingFails[maxIslands];
 void trialStepModel(bool useMemo)
 {
     saveBoard();
-    ++STAT(steps);
     if (useMemo)
         takeDriverChanges();
     // A closed group too small on the saved board stays closed in every trial.

@@ -205,6 +205,35 @@ TEST(SolverAgainstReferenceOther, NoiseAndLeftoversGiveTheSameResult)
     }
 }
 
+// Puzzles and checkerboards with cells changed at random, as the search for hard boards changes
+// them: many trial steps, each concluding after the last, so the solver checks its remembered
+// trials against a board that keeps changing.
+TEST(SolverAgainstReferenceOther, ChangedBoardsGiveTheSameResult)
+{
+    resetPuzzleState();
+    static const char values[] = "...........11111111111122222222233345678";
+    for (int seed = 1; seed <= 4000; ++seed) {
+        std::mt19937 rng(static_cast<unsigned>(seed));
+        int w = std::uniform_int_distribution<int>(8, 14)(rng);
+        int h = std::uniform_int_distribution<int>(8, 14)(rng);
+        switch (seed % 4) {
+        case 0: testing::generatePuzzle(rng, w, h, w * h * 3 / 4, 3); break;
+        case 1: testing::generatePuzzle(rng, w, h, w * h / 3, 6); break;
+        case 2: testing::checkerboardWithTwoEvery(w, h, std::uniform_int_distribution<int>(2, 9)(rng)); break;
+        default: testing::checkerboardWithTwoColumns(w, h, std::uniform_int_distribution<int>(0, 4)(rng)); break;
+        }
+        for (int k = std::uniform_int_distribution<int>(0, 12)(rng); k > 0; --k) {
+            const char c = values[std::uniform_int_distribution<std::size_t>(0, sizeof values - 2)(rng)];
+            puzzle.grid[std::uniform_int_distribution<int>(1, w)(rng)][std::uniform_int_distribution<int>(1, h)(rng)] =
+                static_cast<std::uint8_t>(c == '.' ? 0 : c - '0');
+        }
+        expectSameAsReference("changed", seed);
+        expectCountsConsistent("changed", seed);
+        if (HasFailure())
+            return;
+    }
+}
+
 TEST(SolverAgainstReferenceOther, CrowdedCheckerboardsGiveTheSameResult)
 {
     resetPuzzleState();
