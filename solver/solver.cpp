@@ -577,21 +577,31 @@ inline void logDriverChange(int change)
         driverLog[driverLogLength++] = static_cast<std::int16_t>(change);
 }
 
-// The islands a trial's visits read, for the survivors' memo below: every island it looked at
-// and their partners.
+// The islands a trial looked at, for the survivors' memo below: the island tried, every island
+// visited and, while a remembered fixpoint is put back, every island that would have been. What
+// they read is their own state and their partners'.
+std::uint64_t looked[islandWords];
 std::uint64_t trialReads[islandWords];
 
-inline void readAround(int i)
-{
-    setBit(trialReads, i);
-    for (int d = 0; d < 4; ++d)
-        if (islandPartner[i][d] >= 0)
-            setBit(trialReads, islandPartner[i][d]);
-}
-
 // While a remembered trial's fixpoint is put back, its islands need no look: they were settled
-// on it. What they read is noted all the same.
+// on it.
 bool quiet = false;
+
+// trialReads from `looked`, which is cleared.
+void collectReads()
+{
+    std::memset(trialReads, 0, sizeof trialReads);
+    for (int w = 0; w < islandWords; ++w) {
+        for (std::uint64_t bits = looked[w]; bits; bits &= bits - 1) {
+            const int i = w * 64 + std::countr_zero(bits);
+            setBit(trialReads, i);
+            for (int d = 0; d < 4; ++d)
+                if (islandPartner[i][d] >= 0)
+                    setBit(trialReads, islandPartner[i][d]);
+        }
+        looked[w] = 0;
+    }
+}
 
 enum TrailKind : std::uint8_t { trailBridges, trailDone, trailUnion };
 struct TrailEntry {
@@ -613,7 +623,7 @@ int queueHead = 0, queueCount = 0;
 inline void notify(int i)
 {
     if (quiet) {
-        readAround(i);
+        setBit(looked, i);
         return;
     }
     if (!inTrial) {
@@ -936,6 +946,7 @@ bool addWitnesses(int mark)
 // At the end of a surviving trial, before its undo: what it read, and its fixpoint's changes.
 void rememberSurvivor(int i, int d, std::uint16_t hypothesis, int mark)
 {
+    collectReads();
     survivorKnown[i] = static_cast<std::uint8_t>(survivorKnown[i] & ~(1 << d));
     survivorStored[i] = static_cast<std::uint8_t>(survivorStored[i] & ~(1 << d));
     if (!addWitnesses(mark))
@@ -1025,7 +1036,7 @@ bool propagate(bool remember)
     while (!trialContradiction && queueCount > 0) {
         const int next = popQueue();
         if (remember)
-            readAround(next);
+            setBit(looked, next);
         Visit result = handleIsland(next);
         if (result == Visit::tooFew || result == Visit::tooMany)
             trialContradiction = true;
@@ -1044,10 +1055,8 @@ bool trial(int i, int direction, int missing, const int need[4], bool remember)
     inTrial = true;
     trialContradiction = false;
     const int mark = trailLength;
-    if (remember) {
-        std::memset(trialReads, 0, sizeof trialReads);
-        readAround(i);
-    }
+    if (remember)
+        setBit(looked, i);
     if (missing == 1) {
         const int e = islandEdge[i][direction];
         setBridges(e, bridges[e] + 1);
@@ -1062,6 +1071,7 @@ bool trial(int i, int direction, int missing, const int need[4], bool remember)
     propagate(remember);
     if (remember && !trialContradiction)
         rememberSurvivor(i, direction, hypothesis, mark);
+    std::memset(looked, 0, sizeof looked);
     undoTrail(mark);
     inTrial = false;
     return trialContradiction;
@@ -1219,8 +1229,7 @@ bool recheck(int i, int d)
     inTrial = true;
     trialContradiction = false;
     const int mark = trailLength;
-    std::memset(trialReads, 0, sizeof trialReads);
-    readAround(i);
+    setBit(looked, i);
     const std::int16_t* changes = pool + storedStart[i][d];
     const int length = storedLength[i][d];
     // Bridges first: a group is only closed once every union is made.
@@ -1280,6 +1289,7 @@ bool recheck(int i, int d)
         rememberSurvivor(i, d, hypothesis, mark);
     else
         survivorStored[i] = static_cast<std::uint8_t>(survivorStored[i] & ~(1 << d));
+    std::memset(looked, 0, sizeof looked);
     undoTrail(mark);
     inTrial = false;
     return trialContradiction;
