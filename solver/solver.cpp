@@ -1,3 +1,13 @@
+// The auto-solver: exactly the results of its rules, though not always by their steps.
+//
+// The building blocks of the interface and any board the island model cannot hold run the rules
+// step by step on the grid. autoSolve (and trialStep where it can) works on the island model:
+// islands, the edges between them and their bridges, kept up to date instead of scanned. Its
+// driver sweeps in the rules' own order, visiting only islands that can act; its trials, whose
+// only result is whether they contradict, deduce in any order and stop at the first
+// contradiction; its trial step passes over islands whose verdict cannot have changed and checks
+// remembered trials against what changed since. Each section says why its shortcut gives the
+// rules' result.
 #include "solver/solver.h"
 
 #include <bit>

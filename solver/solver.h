@@ -61,8 +61,8 @@ struct SolverState {
     std::uint8_t backupGrid[gridColumns][gridRows] = {};
     std::int32_t savedRemaining = 0;
 
-    // Grows with the work the solver does (cells and islands looked at); never reset by it.
-    // A deterministic measure of cost for the benchmark and its search for hard boards.
+    // Grows with the work the solver does (islands, bridges and cells looked at); never reset
+    // by it. A deterministic measure of cost for the search for hard boards in bench/.
     std::uint64_t work = 0;
 };
 
