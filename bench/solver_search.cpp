@@ -287,7 +287,8 @@ int main(int argc, char** argv)
     Scored current, best;
     long sinceGain = 0;
     int climb = 0;
-    for (long step = 0; step < o.steps; ++step) {
+    long step = 0;
+    for (; step < o.steps; ++step) {
         if (o.seconds > 0 &&
             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() > o.seconds)
             break;
@@ -319,6 +320,7 @@ int main(int argc, char** argv)
     climbs.push_back(best);
     if (terminal)
         std::cerr << "\n";
+    std::cerr << "solver_search: " << step << " boards tried in " << climb << " climbs\n";
     std::sort(climbs.begin(), climbs.end(), [](const Scored& a, const Scored& b) { return a.work > b.work; });
     for (int k = 0; k < o.keep && k < static_cast<int>(climbs.size()); ++k) {
         const std::string path = o.outDir + "/" + o.prefix + "-" + std::to_string(k + 1) + ".txt";
