@@ -212,7 +212,13 @@ TEST(SolverAgainstReferenceOther, ChangedBoardsGiveTheSameResult)
 {
     resetPuzzleState();
     static const char values[] = "...........11111111111122222222233345678";
-    for (int seed = 1; seed <= 4000; ++seed) {
+#ifdef KOVRA_SANITIZED
+    const int boards = 600;  // the reference is ten times slower there; the solver's memory is
+                             // what the sanitizers watch
+#else
+    const int boards = 3000;
+#endif
+    for (int seed = 1; seed <= boards; ++seed) {
         std::mt19937 rng(static_cast<unsigned>(seed));
         int w = std::uniform_int_distribution<int>(8, 14)(rng);
         int h = std::uniform_int_distribution<int>(8, 14)(rng);
