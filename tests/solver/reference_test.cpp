@@ -240,6 +240,28 @@ TEST(SolverAgainstReferenceOther, ChangedBoardsGiveTheSameResult)
     }
 }
 
+// Boards on which the solver's memo of surviving trials meets a rarer case, found by comparing
+// the solver with that case's check left out.
+TEST(SolverAgainstReferenceOther, RareWaysOfTheTrialMemoGiveTheSameResult)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> board;
+    } cases[] = {
+        // A conclusion marks done the one island that kept a group of a remembered trial open:
+        // checked again, the trial closes that group and contradicts.
+        {"a witness marked done",
+         {"1.1.2.1.1.1.1", ".1.1.1.1.2.1.", "1.1.1.1.2.1.1", ".1.2.1.1.1.1.", "1.2.1.1.1.1.2",
+          ".1.1.1.2.1.1.", "2.1.1.2.1.1.1", ".1...1.1.1.2.", "2.1.1.1.1.2.1", ".1.1.2.2.1.1.",
+          "1.1.2.1.1.1.1", ".1.1.1.1.2.1."}},
+    };
+    for (const Case& c : cases) {
+        resetPuzzleState();
+        testing::setBoard(c.board);
+        expectSameAsReference(c.what, 0);
+    }
+}
+
 TEST(SolverAgainstReferenceOther, CrowdedCheckerboardsGiveTheSameResult)
 {
     resetPuzzleState();
