@@ -905,14 +905,12 @@ std::uint32_t groupCheck = 0;
 // no board, a bridge across another or an island with more bridges than its number, is a
 // contradiction of the trial itself. The changes are kept in a pool that starts afresh when full;
 // the hypothesis must be the same: the island's count and needs as they were.
-constexpr int poolSize = 1 << 17;
+constexpr std::uint32_t poolSize = 1 << 17;
 constexpr int witnessEntry = -2 * maxIslands;
 std::int16_t pool[poolSize];  // edge e raised to n: 4e + n; island i marked: -1 - i; witness i: witnessEntry - i
-int poolLength = 0;
-std::uint32_t poolEpoch = 1;
+std::uint32_t poolWritten = 0;  // entries written this solve; the pool is a ring over the last ones
 std::uint8_t survivorStored[maxIslands];  // a bit per way: the fixpoint is in the pool
-std::uint32_t storedEpoch[maxIslands][4];
-std::int32_t storedStart[maxIslands][4];
+std::uint32_t storedStart[maxIslands][4];
 std::int32_t storedLength[maxIslands][4];
 std::int32_t storedLogAt[maxIslands][4];   // driverLogLength when it was made
 std::uint16_t storedHypothesis[maxIslands][4];  // the island's count and needs
@@ -926,7 +924,7 @@ inline std::uint16_t hypothesisKey(int i, int missing, const int need[4])
     return static_cast<std::uint16_t>(bridgeCount[i] << 8 | need[0] << 6 | need[1] << 4 | need[2] << 2 | need[3]);
 }
 
-// Adds a witness for every group the trial closed in part; false when one is too far to find.
+// Adds a witness for every group the trial closed in part.
 std::int16_t witnesses[maxIslands];
 int witnessCount = 0;
 
@@ -942,9 +940,12 @@ bool addWitnesses(int mark)
         if (groupSizeOf[root] >= puzzle.islandCount || groupChecked[root] == groupCheck)
             continue;
         groupChecked[root] = groupCheck;
-        int u = t, steps = 0;
-        while (isDone[u] && ++steps < 64)
+        // The group holds an undone island (the trial survived), so the ring reaches one.
+        int u = t;
+        do
             u = groupNext[u];
+        while (isDone[u] && u != t);
+        solver.work += static_cast<std::uint64_t>(groupSizeOf[root] / 16);
         if (isDone[u])
             return false;
         setBit(trialReads, u);
@@ -971,25 +972,21 @@ void rememberSurvivor(int i, int d, std::uint16_t hypothesis, int mark)
     survivorKnown[i] = static_cast<std::uint8_t>(survivorKnown[i] | 1 << d);
     setBit(hasSurvivor, i);
 
-    const int length = trailLength - mark + witnessCount;
-    if (poolLength + length > poolSize) {
-        if (length > poolSize)
-            return;
-        poolLength = 0;
-        ++poolEpoch;
-    }
-    storedStart[i][d] = poolLength;
+    const std::uint32_t length = static_cast<std::uint32_t>(trailLength - mark + witnessCount);
+    if (length > poolSize)
+        return;
+    storedStart[i][d] = poolWritten;
+    auto put = [](int entry) { pool[poolWritten++ & (poolSize - 1)] = static_cast<std::int16_t>(entry); };
     for (int k = mark; k < trailLength; ++k) {
         const TrailEntry& t = trail[k];
         if (t.kind == trailBridges)
-            pool[poolLength++] = static_cast<std::int16_t>(4 * t.a + bridges[t.a]);
+            put(4 * t.a + bridges[t.a]);
         else if (t.kind == trailDone)
-            pool[poolLength++] = static_cast<std::int16_t>(-1 - t.a);
+            put(-1 - t.a);
     }
     for (int k = 0; k < witnessCount; ++k)
-        pool[poolLength++] = static_cast<std::int16_t>(witnessEntry - witnesses[k]);
-    storedLength[i][d] = poolLength - storedStart[i][d];
-    storedEpoch[i][d] = poolEpoch;
+        put(witnessEntry - witnesses[k]);
+    storedLength[i][d] = static_cast<std::int32_t>(poolWritten - storedStart[i][d]);
     storedLogAt[i][d] = driverLogLength;
     storedHypothesis[i][d] = hypothesis;
     survivorStored[i] = static_cast<std::uint8_t>(survivorStored[i] | 1 << d);
@@ -1089,7 +1086,7 @@ bool trial(int i, int direction, int missing, const int need[4], bool remember)
 
 bool canRecheck(int i, int d, int missing, const int need[4])
 {
-    return (survivorStored[i] >> d & 1) && storedEpoch[i][d] == poolEpoch &&
+    return (survivorStored[i] >> d & 1) && poolWritten - storedStart[i][d] <= poolSize &&
            storedHypothesis[i][d] == hypothesisKey(i, missing, need);
 }
 
@@ -1163,18 +1160,20 @@ bool settledOnJoin(int i)
 bool joinIsFixpoint(int i, int d)
 {
     ++heldCheck;
-    const std::int16_t* changes = pool + storedStart[i][d];
+    const std::uint32_t first = storedStart[i][d];
+    auto remembered = [first](int k) -> int { return pool[(first + static_cast<std::uint32_t>(k)) & (poolSize - 1)]; };
     const int length = storedLength[i][d];
     solver.work += static_cast<std::uint64_t>(length / 8);
     for (int k = 0; k < length; ++k) {
-        if (changes[k] <= witnessEntry) {
-            keepUndone[witnessEntry - changes[k]] = heldCheck;
-        } else if (changes[k] < 0) {
-            heldStamp[maxEdges - 1 - changes[k]] = heldCheck;
+        const int c = remembered(k);
+        if (c <= witnessEntry) {
+            keepUndone[witnessEntry - c] = heldCheck;
+        } else if (c < 0) {
+            heldStamp[maxEdges - 1 - c] = heldCheck;
         } else {
-            const int e = changes[k] >> 2;
+            const int e = c >> 2;
             heldStamp[e] = heldCheck;
-            heldCount[e] = static_cast<std::uint8_t>(changes[k] & 3);
+            heldCount[e] = static_cast<std::uint8_t>(c & 3);
             keepUndone[edgeEnd[e][0]] = heldCheck;
             keepUndone[edgeEnd[e][1]] = heldCheck;
         }
@@ -1240,14 +1239,16 @@ bool recheck(int i, int d)
     trialContradiction = false;
     const int mark = trailLength;
     setBit(looked, i);
-    const std::int16_t* changes = pool + storedStart[i][d];
+    const std::uint32_t first = storedStart[i][d];
+    auto remembered = [first](int k) -> int { return pool[(first + static_cast<std::uint32_t>(k)) & (poolSize - 1)]; };
     const int length = storedLength[i][d];
     // Bridges first: a group is only closed once every union is made.
     quiet = true;
     for (int k = 0; k < length && !trialContradiction; ++k) {
-        if (changes[k] < 0)
+        const int c = remembered(k);
+        if (c < 0)
             continue;
-        const int e = changes[k] >> 2, count = changes[k] & 3;
+        const int e = c >> 2, count = c & 3;
         if (count <= bridges[e])
             continue;
         if (bridges[e] == 0 && blockedBy[e] != 0) {
@@ -1260,8 +1261,8 @@ bool recheck(int i, int d)
             trialContradiction = true;
     }
     for (int k = 0; k < length && !trialContradiction; ++k)
-        if (changes[k] < 0 && changes[k] > witnessEntry && !isDone[-1 - changes[k]])
-            markIslandDone(-1 - changes[k]);
+        if (remembered(k) < 0 && remembered(k) > witnessEntry && !isDone[-1 - remembered(k)])
+            markIslandDone(-1 - remembered(k));
     quiet = false;
     if (!trialContradiction) {
         // Islands that read a change of the board since; one outside the survivor's reads sees
@@ -1389,8 +1390,7 @@ void startModel()
     std::memset(oneMissingFails, 0, sizeof oneMissingFails);
     std::memset(survivorKnown, 0, sizeof survivorKnown);
     std::memset(survivorStored, 0, sizeof survivorStored);
-    poolLength = 0;
-    ++poolEpoch;
+    poolWritten = 0;
     driverLogLength = 0;
     quiet = false;
     std::memset(hasSurvivor, 0, sizeof hasSurvivor);
