@@ -1090,12 +1090,13 @@ bool canRecheck(int i, int d, int missing, const int need[4])
            storedHypothesis[i][d] == hypothesisKey(i, missing, need);
 }
 
-// Before any of that: the join is often a fixpoint already. Its islands read what the board reads
-// where the survivor's fixpoint holds the board's changes (or did not reach them), and what that
-// fixpoint reads elsewhere; only an island the survivor read that also reads a change of the
-// board its fixpoint does not hold can act. Those few are looked at on the join as it would be,
-// without laying it. A change the join cannot take that way (a bridge across the survivor's, an
-// island the survivor read now done, which might close one of its groups) takes the long way.
+// Before laying the join, it is checked where it lies: it is often a fixpoint already. An island
+// reads on the join what it reads on the board where the survivor's fixpoint holds the board's
+// changes or never reached, and what it read on that fixpoint elsewhere; so only an island the
+// survivor read that also reads a change of the board its fixpoint does not hold can act. Those
+// few are looked at on the join as it would be. A change the join cannot take that way (a bridge
+// across one of the survivor's, or a witness or an end of one of its bridges now done, which
+// might close one of its groups) sends the check the long way.
 std::uint32_t heldStamp[maxEdges + maxIslands];  // edges, then islands marked
 std::uint8_t heldCount[maxEdges];
 std::uint32_t keepUndone[maxIslands];  // a witness, or an end of one of the survivor's bridges
