@@ -1,6 +1,6 @@
-// autoSolve and the literal reference on the same fixed boards: typical puzzles and crowded
-// 30 x 40 boards on which the trial step works hardest. Each iteration copies the board in
-// (about 2 KB) and solves it.
+// autoSolve and the literal reference on the same fixed boards: typical puzzles, crowded 30 x 40
+// checkerboards, and the hardest boards solver_search found (tests/solver/hard/). Each iteration
+// copies the board in (about 2 KB) and solves it.
 #include "boards.h"
 #include "reference.h"
 #include "solver/solver.h"
@@ -8,7 +8,10 @@
 #include <benchmark/benchmark.h>
 
 #include <functional>
+#include <iterator>
 #include <random>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -54,14 +57,14 @@ void solve(benchmark::State& state, const PuzzleState& board, void (*solver)())
 }
 
 struct Board {
-    const char* name;
+    std::string name;
     PuzzleState state;
     bool referenceIsSlow;
 };
 
 void registerAll()
 {
-    static const Board boards[] = {
+    const Board boards[] = {
         {"solvable 9x9", solvable(9, 9, 40, 4, 100), false},
         {"solvable 9x9 crowded", solvable(9, 9, 80, 3, 200), false},
         {"solvable 20x20", solvable(20, 20, 35, 5, 300), false},
@@ -81,11 +84,14 @@ void registerAll()
         {"checker 30x40 2 every 7th", built([] { testing::checkerboardWithTwoEvery(30, 40, 7); }), true},
         {"checker 30x40 all 1s", built([] { testing::checkerboardWithTwoColumns(30, 40, 0); }), true},
     };
-    for (const Board& b : boards) {
-        benchmark::RegisterBenchmark((std::string("fast/") + b.name).c_str(),
+    static std::vector<Board> all(std::begin(boards), std::end(boards));
+    for (const testing::NamedBoard& hard : testing::hardBoards())
+        all.push_back({"hard " + hard.name, built([&] { testing::setBoard(hard.rows); }), true});
+    for (const Board& b : all) {
+        benchmark::RegisterBenchmark(("fast/" + b.name).c_str(),
                                      [&b](benchmark::State& s) { solve(s, b.state, &autoSolve); })
             ->Unit(benchmark::kMicrosecond);
-        auto* ref = benchmark::RegisterBenchmark((std::string("reference/") + b.name).c_str(),
+        auto* ref = benchmark::RegisterBenchmark(("reference/" + b.name).c_str(),
                                                  [&b](benchmark::State& s) { solve(s, b.state, [] { reference::autoSolve(); }); })
                         ->Unit(benchmark::kMillisecond);
         if (b.referenceIsSlow)

@@ -60,6 +60,10 @@ struct SolverState {
     // The one save of the trial step.
     std::uint8_t backupGrid[gridColumns][gridRows] = {};
     std::int32_t savedRemaining = 0;
+
+    // Grows with the work the solver does (islands, bridges and cells looked at); never reset
+    // by it. A deterministic measure of cost for the search for hard boards in bench/.
+    std::uint64_t work = 0;
 };
 
 // The solver's scratch state; nothing in it outlives a call in any way that matters.

@@ -55,7 +55,8 @@ TEST_F(IslandAnalysis, FindNeedsTable)
         {"horizontal run across the column blocks", {".2.", "...", "1-1", "...", ".2."}, 2, 1, 2, 0, 0, 0, 0},
         {"double bridge on the line blocks", {"2.H.2"}, 1, 1, 2, 0, 0, 0, 0},
         {"codes 9 and 10 pass beyond the neighbour", {"2.902"}, 1, 1, 2, 0, 0, 0, 2},
-        {"code 9 on the neighbour cell blocks", {"29.2"}, 1, 1, 2, 0, 0, 0, 0},
+        {"code 9 on the neighbour cell is water too", {"29.2"}, 1, 1, 2, 0, 0, 0, 2},
+        {"code 10 on the neighbour cell below is water too", {"1", "0", "1"}, 1, 1, 2, 0, 1, 0, 0},
         {"the edge stops every way", {"....", ".2..", "...."}, 2, 2, 2, 0, 0, 0, 0},
         {"all four ways", {"..3..", ".....", "3.4.1", ".....", "..2.."}, 3, 3, 4, 2, 2, 2, 1},
     };

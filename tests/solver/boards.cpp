@@ -2,7 +2,10 @@
 
 #include "board/board.h"
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 
 namespace kovra::testing {
 namespace {
@@ -189,6 +192,38 @@ void checkerboardWithTwoEvery(int w, int h, int twoEvery)
         for (int y = 1; y <= h; ++y)
             if ((x + y) % 2 == 0)
                 puzzle.grid[x][y] = ++k % twoEvery == 0 ? 2 : 1;
+}
+
+std::vector<std::string> readBoardFile(const std::string& path)
+{
+    std::ifstream in(path);
+    std::vector<std::string> rows;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty())
+            continue;
+        rows.push_back(line);
+    }
+    const bool rectangle = rows.size() >= minBoardHeight && rows.size() <= maxBoardHeight &&
+                           std::all_of(rows.begin(), rows.end(), [&](const std::string& r) {
+                               return r.size() == rows[0].size() && r.size() >= minBoardWidth &&
+                                      r.size() <= maxBoardWidth &&
+                                      r.find_first_not_of(".12345678") == std::string::npos;
+                           });
+    return rectangle ? rows : std::vector<std::string>{};
+}
+
+std::vector<NamedBoard> hardBoards()
+{
+    std::vector<NamedBoard> boards;
+    for (const auto& entry : std::filesystem::directory_iterator(KOVRA_HARD_BOARDS_DIR))
+        if (entry.path().extension() == ".txt")
+            boards.push_back({entry.path().stem().string(), readBoardFile(entry.path().string())});
+    std::sort(boards.begin(), boards.end(),
+              [](const NamedBoard& a, const NamedBoard& b) { return a.name < b.name; });
+    return boards;
 }
 
 }  // namespace kovra::testing

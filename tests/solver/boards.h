@@ -36,4 +36,16 @@ void sprinkleLeftovers(std::mt19937& rng, int count);
 void checkerboardWithTwoColumns(int w, int h, int twoColumns);
 void checkerboardWithTwoEvery(int w, int h, int twoEvery);
 
+// A board file: one picture row a line, as kovra-cli import reads it ('.' and '1'..'8').
+// Empty when the file cannot be read or is not a rectangle of 6..30 x 6..40.
+std::vector<std::string> readBoardFile(const std::string& path);
+
+struct NamedBoard {
+    std::string name;
+    std::vector<std::string> rows;
+};
+
+// The hardest boards the search in bench/ found, kept in tests/solver/hard/, by file name.
+std::vector<NamedBoard> hardBoards();
+
 }  // namespace kovra::testing

@@ -40,7 +40,7 @@ int countBridges(int x, int y)
 int needToward(int x, int y, int dx, int dy, int s, int own)
 {
     int nb = at(x + dx, y + dy);
-    if (nb != 0 && nb != s)
+    if (nb != 0 && nb != 9 && nb != 10 && nb != s)
         return 0;
     int cx = x + 2 * dx, cy = y + 2 * dy;
     for (;;) {
@@ -105,6 +105,8 @@ void applyNeeds(int x, int y, int up, int down, int left, int right, int leftOut
     }
 }
 
+}  // namespace
+
 void deduceSweep()
 {
     for (int x = 1; x <= W(); ++x)
@@ -138,6 +140,8 @@ void deduceSweep()
             }
         }
 }
+
+namespace {
 
 void findFrontier()
 {
@@ -242,6 +246,8 @@ void prepareSolve()
     puzzle.messageIndex = 0;
 }
 
+}  // namespace
+
 void deduceToFixpoint()
 {
     puzzle.messageIndex = 0;
@@ -260,6 +266,8 @@ void deduceToFixpoint()
         }
     }
 }
+
+namespace {
 
 void backupBoard(int op)
 {
@@ -282,7 +290,7 @@ void closeIsland(int x, int y)
     puzzle.grid[x][y] = static_cast<std::uint8_t>(puzzle.grid[x][y] + 10);
 }
 
-void trialStep()
+void trialStepBody()
 {
     const int dxs[4] = {0, 0, -1, 1}, dys[4] = {-1, 1, 0, 0}, singles[4] = {31, 31, 21, 21};
     const int codes[4] = {1, 3, 2, 4};
@@ -342,6 +350,12 @@ void trialStep()
 
 }  // namespace
 
+void trialStep()
+{
+    soundTrial = true;
+    trialStepBody();
+}
+
 void autoSolve(bool soundTwoMissingTrial)
 {
     soundTrial = soundTwoMissingTrial;
@@ -357,7 +371,7 @@ void autoSolve(bool soundTwoMissingTrial)
         }
         if (changed != 0)
             continue;
-        trialStep();
+        trialStepBody();
         if (puzzle.messageIndex == 2)
             return;
     }

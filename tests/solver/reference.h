@@ -10,4 +10,9 @@ namespace kovra::reference {
 // nothing; kept to show the wrong result that gives.
 void autoSolve(bool soundTwoMissingTrial = true);
 
+// Its steps, to compare the solver's own on any board (the sound two-missing trial).
+void deduceSweep();
+void deduceToFixpoint();
+void trialStep();
+
 }  // namespace kovra::reference

@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <random>
+#include <string>
+#include <vector>
 
 namespace kovra {
 namespace {
@@ -202,6 +205,63 @@ TEST(SolverAgainstReferenceOther, NoiseAndLeftoversGiveTheSameResult)
     }
 }
 
+// Puzzles and checkerboards with cells changed at random, as the search for hard boards changes
+// them: many trial steps, each concluding after the last, so the solver checks its remembered
+// trials against a board that keeps changing.
+TEST(SolverAgainstReferenceOther, ChangedBoardsGiveTheSameResult)
+{
+    resetPuzzleState();
+    static const char values[] = "...........11111111111122222222233345678";
+#ifdef KOVRA_SANITIZED
+    const int boards = 600;  // the reference is ten times slower there; the solver's memory is
+                             // what the sanitizers watch
+#else
+    const int boards = 3000;
+#endif
+    for (int seed = 1; seed <= boards; ++seed) {
+        std::mt19937 rng(static_cast<unsigned>(seed));
+        int w = std::uniform_int_distribution<int>(8, 14)(rng);
+        int h = std::uniform_int_distribution<int>(8, 14)(rng);
+        switch (seed % 4) {
+        case 0: testing::generatePuzzle(rng, w, h, w * h * 3 / 4, 3); break;
+        case 1: testing::generatePuzzle(rng, w, h, w * h / 3, 6); break;
+        case 2: testing::checkerboardWithTwoEvery(w, h, std::uniform_int_distribution<int>(2, 9)(rng)); break;
+        default: testing::checkerboardWithTwoColumns(w, h, std::uniform_int_distribution<int>(0, 4)(rng)); break;
+        }
+        for (int k = std::uniform_int_distribution<int>(0, 12)(rng); k > 0; --k) {
+            const char c = values[std::uniform_int_distribution<std::size_t>(0, sizeof values - 2)(rng)];
+            puzzle.grid[std::uniform_int_distribution<int>(1, w)(rng)][std::uniform_int_distribution<int>(1, h)(rng)] =
+                static_cast<std::uint8_t>(c == '.' ? 0 : c - '0');
+        }
+        expectSameAsReference("changed", seed);
+        expectCountsConsistent("changed", seed);
+        if (HasFailure())
+            return;
+    }
+}
+
+// Boards on which the solver's memo of surviving trials meets a rarer case, found by comparing
+// the solver with that case's check left out.
+TEST(SolverAgainstReferenceOther, RareWaysOfTheTrialMemoGiveTheSameResult)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> board;
+    } cases[] = {
+        // A conclusion marks done the one island that kept a group of a remembered trial open:
+        // checked again, the trial closes that group and contradicts.
+        {"a witness marked done",
+         {"1.1.2.1.1.1.1", ".1.1.1.1.2.1.", "1.1.1.1.2.1.1", ".1.2.1.1.1.1.", "1.2.1.1.1.1.2",
+          ".1.1.1.2.1.1.", "2.1.1.2.1.1.1", ".1...1.1.1.2.", "2.1.1.1.1.2.1", ".1.1.2.2.1.1.",
+          "1.1.2.1.1.1.1", ".1.1.1.1.2.1."}},
+    };
+    for (const Case& c : cases) {
+        resetPuzzleState();
+        testing::setBoard(c.board);
+        expectSameAsReference(c.what, 0);
+    }
+}
+
 TEST(SolverAgainstReferenceOther, CrowdedCheckerboardsGiveTheSameResult)
 {
     resetPuzzleState();
@@ -218,6 +278,36 @@ TEST(SolverAgainstReferenceOther, CrowdedCheckerboardsGiveTheSameResult)
         }
     }
 }
+
+// The hardest boards the search in bench/ found, each solved once by both. The reference takes
+// seconds on them, ten times that under the sanitizers, where only the solver runs.
+class HardBoards : public ::testing::TestWithParam<testing::NamedBoard> {
+protected:
+    void SetUp() override { resetPuzzleState(); }
+};
+
+TEST_P(HardBoards, GiveTheSameResult)
+{
+    ASSERT_FALSE(GetParam().rows.empty()) << GetParam().name << " is not a board file";
+    testing::setBoard(GetParam().rows);
+#ifdef KOVRA_SANITIZED
+    autoSolve();
+#else
+    expectSameAsReference(GetParam().name.c_str(), 0);
+#endif
+    expectCountsConsistent(GetParam().name.c_str(), 0);
+    if (puzzle.messageIndex == 0)
+        expectCompleteSolution(GetParam().name.c_str(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Search, HardBoards, ::testing::ValuesIn(testing::hardBoards()),
+                         [](const ::testing::TestParamInfo<testing::NamedBoard>& param) {
+                             std::string s = param.param.name;
+                             for (char& c : s)
+                                 if (!std::isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             return s;
+                         });
 
 // The result depends on the islands alone: whatever the user laid or marked is stripped first.
 TEST(SolverAgainstReferenceOther, LeftoversDoNotChangeTheResult)
@@ -239,6 +329,126 @@ TEST(SolverAgainstReferenceOther, LeftoversDoNotChangeTheResult)
         ASSERT_EQ(puzzle.messageIndex, expected.messageIndex);
         ASSERT_EQ(puzzle.remainingIslands, expected.remainingIslands);
         (void)clean;
+    }
+}
+
+// One step of the solver and of the reference on the board now in `puzzle`; leaves it as it was.
+void expectStepSameAsReference(const char* step, void (*fast)(), void (*literal)(), const char* what, int seed)
+{
+    const PuzzleState input = puzzle;
+    literal();
+    Outcome expected{puzzle};
+    puzzle = input;
+    fast();
+    Outcome actual{puzzle};
+    if (!(actual == expected)) {
+        std::string got = boardPicture();
+        puzzle = expected.state;
+        ADD_FAILURE() << step << " on " << what << " seed " << seed << ": message "
+                      << int(actual.state.messageIndex) << " vs " << int(expected.state.messageIndex)
+                      << ", remaining " << actual.state.remainingIslands << " vs "
+                      << expected.state.remainingIslands << "\nfast:\n" << got << "\nreference:\n"
+                      << boardPicture();
+    }
+    puzzle = input;
+}
+
+// The steps one by one, where other code calls them: on boards met halfway through a solve
+// (the trial step at a fixpoint of the sweeps or not), with counts the caller set, and on
+// damaged boards.
+TEST(SolverStepsAgainstReference, SweepFixpointAndTrialStepGiveTheSameResult)
+{
+    resetPuzzleState();
+    for (int seed = 1; seed <= 600; ++seed) {
+        std::mt19937 rng(static_cast<unsigned>(seed));
+        const int kind = seed % 5;
+        int w = std::uniform_int_distribution<int>(6, kind == 3 ? 20 : 14)(rng);
+        int h = std::uniform_int_distribution<int>(6, kind == 3 ? 24 : 14)(rng);
+        const char* what = "puzzle";
+        if (kind == 0) {
+            testing::generatePuzzle(rng, w, h, w * h / 2, 3);
+        } else if (kind == 1) {
+            testing::generatePuzzle(rng, w, h, w * h / 4, 6);
+        } else if (kind == 2) {
+            what = "leftovers";
+            testing::generatePuzzle(rng, w, h, w * h / 3, 4);
+            prepareSolve();
+            testing::sprinkleLeftovers(rng, w * h / 8);
+        } else if (kind == 3) {
+            what = "crowded";
+            testing::checkerboardWithTwoEvery(w, h, std::uniform_int_distribution<int>(2, 9)(rng));
+        } else {
+            // Stray bridges where no run could lie: beside an island they count, across the
+            // water between two islands they block.
+            what = "stray bridges";
+            w = 6 + w % 3;
+            h = 6 + h % 3;
+            testing::generatePuzzle(rng, w, h, w * h / 6, 6);
+            prepareSolve();
+            std::uniform_int_distribution<int> px(1, w), py(1, h), coin(0, 1);
+            for (int k = std::uniform_int_distribution<int>(1, 2)(rng); k > 0; --k) {
+                int x = px(rng), y = py(rng);
+                if (puzzle.grid[x][y] == 0)
+                    puzzle.grid[x][y] = static_cast<std::uint8_t>(coin(rng) ? 21 + coin(rng) : 31 + coin(rng));
+            }
+        }
+        // Stop partway: after some sweeps and trial steps of the reference. Leftovers are kept
+        // as the user left them: bridges that do not run from island to island, stray codes.
+        if (kind < 2 || kind == 3)
+            prepareSolve();
+        const int steps = std::uniform_int_distribution<int>(0, kind == 4 ? 1 : 12)(rng);
+        for (int k = 0; k < steps && puzzle.messageIndex == 0; ++k) {
+            if (k % 3 == 2)
+                reference::trialStep();
+            else
+                reference::deduceSweep();
+        }
+        puzzle.messageIndex = 0;
+        if (seed % 5 == 0)
+            puzzle.islandCount += std::uniform_int_distribution<int>(-3, 3)(rng);
+        if (seed % 7 == 0)  // a count that reaches 0 early ends the reference's fixpoint early
+            puzzle.remainingIslands = static_cast<std::int16_t>(1 + seed % 3);
+        expectStepSameAsReference("deduceSweep", &deduceSweep, &reference::deduceSweep, what, seed);
+        expectStepSameAsReference("deduceToFixpoint", &deduceToFixpoint, &reference::deduceToFixpoint, what, seed);
+        expectStepSameAsReference("trialStep", &trialStep, &reference::trialStep, what, seed);
+        if (HasFailure())
+            return;
+    }
+}
+
+// Codes no board the program builds holds, as a damaged file brings them: 9 and 10 are water to
+// every scan and run, including the test of an island's neighbour cell.
+TEST(SolverOnDamagedBoards, Table)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> board;
+        std::vector<std::string> result;
+        int message;
+    } cases[] = {
+        {"code 9 between two 1s", {"191...", "......", "......", "......", "......", "......"},
+         {"a-a...", "......", "......", "......", "......", "......"}, 0},
+        {"code 10 between two 1s", {"101...", "......", "......", "......", "......", "......"},
+         {"a-a...", "......", "......", "......", "......", "......"}, 0},
+        {"codes 9 and 10 under a double run", {"2.....", "9.....", "0.....", "2.....", "......", "......"},
+         {"b.....", "H.....", "H.....", "b.....", "......", "......"}, 0},
+        {"code 9 next to the island of a longer run", {"2.9.2.", "......", "......", "......", "......", "......"},
+         {"b===b.", "......", "......", "......", "......", "......"}, 0},
+        {"codes 9 and 10 need a partner all the same", {"19....", "0.....", "......", "......", "......", "......"},
+         {"19....", "0.....", "......", "......", "......", "......"}, 1},
+    };
+    for (const Case& c : cases) {
+        resetPuzzleState();
+        testing::setBoard(c.board);
+        const PuzzleState input = puzzle;
+        autoSolve();
+        std::string result;
+        for (const std::string& row : c.result)
+            result += (result.empty() ? "" : "\n") + row;
+        EXPECT_EQ(boardPicture(), result) << c.what;
+        EXPECT_EQ(puzzle.messageIndex, c.message) << c.what;
+        puzzle = input;
+        expectSameAsReference(c.what, 0);
     }
 }
 
