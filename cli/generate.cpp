@@ -165,15 +165,19 @@ private:
     std::vector<std::thread> workers_;
 };
 
+// At most a few updates a second, so that a batch of small puzzles is not held up by the terminal.
 struct Progress {
     Streams& io;
     bool shown;
     Clock::time_point start = Clock::now();
+    Clock::time_point last{};
     void show(std::uint64_t done, std::uint64_t total)
     {
-        if (!shown)
+        const Clock::time_point now = Clock::now();
+        if (!shown || (done != total && done != 0 && now - last < std::chrono::milliseconds(100)))
             return;
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        last = now;
+        const double seconds = std::chrono::duration<double>(now - start).count();
         char rate[32];
         std::snprintf(rate, sizeof rate, "%.1f", seconds > 0 ? static_cast<double>(done) / seconds : 0.0);
         io.err << "\rgenerate: " << done << "/" << total << ", " << rate << " puzzles/s\x1b[K" << std::flush;
@@ -182,6 +186,7 @@ struct Progress {
     {
         if (shown)
             io.err << "\r\x1b[K" << std::flush;
+        last = {};  // shown again at the next puzzle
     }
 };
 
@@ -277,11 +282,14 @@ int runGenerate(const Arguments& args, Streams& io)
                    << " grade found within " << limit << " s";
             if (count > 1)
                 io.err << " (puzzle " << i + 1 << " of " << count << ")";
+            if (request.grade == Grade::search)
+                io.err << "; more islands (--islands) or a larger board make one likelier";
             io.err << "\n";
             return exitUnsolved;
         }
         if (!output) {
-            io.out << (i > 0 ? "\n" : "") << pictureOf(puzzle->board);
+            progress.clear();  // standard output may be the same terminal
+            io.out << (i > 0 ? "\n" : "") << pictureOf(puzzle->board) << std::flush;
             if (!io.out)
                 break;  // standard output is gone; run() says why
         } else {
@@ -322,10 +330,10 @@ const Command generateCommand{
     "\n"
     "  --grade GRADE        deduction (the auto-solver's sweeps alone solve it), trial (it needs\n"
     "                       trial steps; the default) or search (only the complete search does)\n"
-    "  --islands N          about N islands, 2 to one per 4 cells (default: one per 8 cells, the\n"
-    "                       density of typical published puzzles); a search puzzle may have a\n"
-    "                       fifth more or less, or up to three tenths less on a large board\n"
-    "  --seed S             the same seed and arguments make the same puzzles, byte for byte;\n"
+    "  --islands N          about N islands (default: one per 8 cells, the density of typical\n"
+    "                       published puzzles), from 2 to one on every other cell of every other\n"
+    "                       row; a search puzzle may have up to a fifth more or less, or three\n"
+    "                       tenths less on a large board\n"    "  --seed S             the same seed and arguments make the same puzzles, byte for byte;\n"
     "                       without it a random seed is chosen and shown on standard error\n"
     "  --count K            K puzzles (default 1); then -o names a folder, made if missing, and\n"
     "                       the files are WxH-GRADE-SEED-NNNN.blg, numbered from 0001\n"

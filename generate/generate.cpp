@@ -32,7 +32,7 @@ constexpr int stepY[4] = {-1, 1, 0, 0};
 struct Style {
     int doublePercent;     // a new bridge is a double one
     int loopPercent;       // a step joins two islands already there, when it can
-    bool lattice;          // new islands on every other row and column only
+    bool lattice;          // new islands on every other row and column, but for a few
     // The island count of an attempt is drawn from these shares of the request, on a board of
     // 15 x 15 cells or less and of 30 x 40 (between them in proportion to the area).
     int smallFewest, smallMost, largeFewest, largeMost;
@@ -122,13 +122,11 @@ private:
             }
     }
 
-    // A cell a new island may take: water (a bridge may pass, and is then split), on the lattice
-    // when the style wants one, and no island beside it, which the window's board would never join.
+    // A cell a new island may take: water (a bridge may pass, and is then split) with no island
+    // beside it, which the window's board would never join.
     bool freeForIsland(int x, int y) const
     {
         if (islandAt(x, y) >= 0)
-            return false;
-        if (style_.lattice && ((x - spots_[0].x) % 2 != 0 || (y - spots_[0].y) % 2 != 0))
             return false;
         for (int d = 0; d < 4; ++d) {
             const int nx = x + stepX[d], ny = y + stepY[d];
@@ -138,11 +136,14 @@ private:
         return true;
     }
 
-    // Distance to the nearest island, cubed: empty parts of the board draw growth to them.
-    std::uint64_t roomWeight(int x, int y) const
+    // Distance to the nearest island, cubed: empty parts of the board draw growth to them. Off
+    // the lattice, when the style has one, a sixteenth of that: a few islands there keep the rows
+    // and columns between the lattice's from standing out as empty.
+    std::uint64_t spotWeight(int x, int y) const
     {
         const auto r = static_cast<std::uint64_t>(room_[id(x, y)]);
-        return r * r * r;
+        const bool offLattice = style_.lattice && ((x - spots_[0].x) % 2 != 0 || (y - spots_[0].y) % 2 != 0);
+        return r * r * r * (offLattice ? 1 : 16);
     }
 
     static std::uint64_t lengthWeight(int dist) { return dist <= 4 ? 4 : dist <= 8 ? 3 : 2; }
@@ -167,7 +168,7 @@ private:
                         break;
                     }
                     if (dist >= 2 && freeForIsland(x, y)) {
-                        const std::uint64_t weight = roomWeight(x, y) * lengthWeight(dist);
+                        const std::uint64_t weight = spotWeight(x, y) * lengthWeight(dist);
                         candidates_.push_back({i, d, dist, weight});
                         total += weight;
                     }
@@ -177,7 +178,7 @@ private:
         for (int y = 1; y <= h_; ++y)
             for (int x = 1; x <= w_; ++x)
                 if (under_[id(x, y)] >= 0 && freeForIsland(x, y)) {
-                    const std::uint64_t weight = roomWeight(x, y) * lengthWeight(1);
+                    const std::uint64_t weight = spotWeight(x, y) * lengthWeight(1);
                     candidates_.push_back({-1, 0, static_cast<int>(id(x, y)), weight});
                     total += weight;
                 }
@@ -309,8 +310,8 @@ int largestEmptySquare(const Board& board)
 }
 
 // Islands over the whole board: each quarter of the rows and each quarter of the columns holds at
-// least a third of its share, and no square without islands is larger than the cells of four
-// islands at this density.
+// least a third of its share (rounded down: on a small board a quarter may be a single row), and
+// no square without islands is larger than the cells of four islands at this density.
 bool spreadWell(const Board& board)
 {
     const auto n = static_cast<double>(board.islands.size());
@@ -322,7 +323,7 @@ bool spreadWell(const Board& board)
                 const int at = rows ? i.y : i.x;
                 return at >= first && at <= last;
             });
-            if (static_cast<double>(held) < n * (last - first + 1) / length / 3)
+            if (static_cast<double>(held) < std::floor(n * (last - first + 1) / length / 3))
                 return false;
         }
     }
@@ -447,7 +448,7 @@ private:
 
 int defaultIslands(int width, int height) { return std::max(2, width * height / 8); }
 
-int mostIslands(int width, int height) { return width * height / 4; }
+int mostIslands(int width, int height) { return ((width + 1) / 2) * ((height + 1) / 2); }
 
 std::uint64_t puzzleSeed(std::uint64_t batchSeed, std::uint64_t index)
 {

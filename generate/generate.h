@@ -26,8 +26,8 @@ inline constexpr int minWidth = 6, maxWidth = 30, minHeight = 6, maxHeight = 40;
 // One island per 8 cells, the density of typical published puzzles.
 int defaultIslands(int width, int height);
 
-// The most islands a request may ask for: one per 4 cells. Islands are never side by side, and
-// every one needs water around it for its bridges.
+// The most islands a request may ask for: one on every other cell of every other row, as many as
+// the board holds with water between every two of them.
 int mostIslands(int width, int height);
 
 struct Request {
