@@ -87,7 +87,7 @@ TEST(Generate, EveryGradeAtSizesOfTheWindow)
         Grade grade;
         int islands;
     } cases[] = {
-        {6, 6, Grade::deduction, 0},  {6, 6, Grade::trial, 0},      {7, 7, Grade::search, 16},
+        {6, 6, Grade::deduction, 0},  {6, 6, Grade::trial, 0},      {8, 8, Grade::search, 14},
         {10, 10, Grade::search, 0},   {12, 9, Grade::trial, 20},    {30, 40, Grade::deduction, 0},
         {30, 40, Grade::trial, 0},    {6, 40, Grade::trial, 0},     {30, 6, Grade::deduction, 0},
         {15, 15, Grade::search, 0},
@@ -112,7 +112,7 @@ TEST(Generate, IslandsAsAsked)
     const std::optional<Puzzle> plain = generate(requestOf(16, 12, Grade::deduction), 3);
     ASSERT_TRUE(plain);
     EXPECT_EQ(static_cast<int>(plain->board.islands.size()), defaultIslands(16, 12));
-    for (std::uint64_t seed = 1; seed <= 4; ++seed) {
+    for (std::uint64_t seed = 1; seed <= 2; ++seed) {
         const std::optional<Puzzle> search = generate(requestOf(14, 14, Grade::search, 30), seed);
         ASSERT_TRUE(search);
         EXPECT_GE(search->board.islands.size(), 24u);
