@@ -31,6 +31,10 @@ constexpr int stepY[4] = {-1, 1, 0, 0};
 // choose from and only the whole board decides.
 struct Style {
     int doublePercent;     // a new bridge is a double one
+    // Cutting down to one solution, a single bridge that differs becomes double (else it goes).
+    // Doubles settle a second solution in fewer changes; a puzzle of the search grade does
+    // better with fewer of them, which the built-in solver would lay at once.
+    int repairDoublePercent;
     int loopPercent;       // a step joins two islands already there, when it can
     bool lattice;          // new islands on every other row and column, but for a few
     // The island count of an attempt is drawn from these shares of the request, on a board of
@@ -41,14 +45,14 @@ struct Style {
 constexpr Style styleOf(Grade grade)
 {
     switch (grade) {
-    case Grade::deduction: return {60, 30, false, 100, 100, 100, 100};
-    case Grade::trial: return {40, 30, false, 100, 100, 100, 100};
+    case Grade::deduction: return {60, 70, 30, false, 100, 100, 100, 100};
+    case Grade::trial: return {40, 70, 30, false, 100, 100, 100, 100};
     // On a small board a few more islands than asked leave the built-in solver more to get lost
     // in; on a large one a few less keep the complete search quick on these tree-like boards,
     // which it finds hard as well.
-    case Grade::search: return {0, 0, true, 80, 120, 70, 90};
+    case Grade::search: return {0, 10, 0, true, 80, 120, 70, 90};
     }
-    return {40, 30, false, 100, 100, 100, 100};
+    return {40, 70, 30, false, 100, 100, 100, 100};
 }
 
 std::pair<int, int> islandRange(const Style& style, int width, int height, int wanted)
@@ -340,8 +344,8 @@ bool spreadWell(const Board& board)
 // does: it is kept crossing-free and connected.
 class Repairer {
 public:
-    Repairer(Random& rng, Grown& g, const Limits& limits)
-        : rng_(rng), g_(g), limits_(limits), cover_(static_cast<std::size_t>(g.board.width * g.board.height), 0)
+    Repairer(Random& rng, Grown& g, const Limits& limits, int doublePercent)
+        : rng_(rng), g_(g), limits_(limits), doublePercent_(doublePercent), cover_(static_cast<std::size_t>(g.board.width * g.board.height), 0)
     {
         for (std::size_t e = 0; e < g.problem.pairs.size(); ++e)
             if (g.solution[e] > 0)
@@ -416,8 +420,7 @@ private:
             const std::size_t e = differ[static_cast<std::size_t>(rng_.below(differ.size()))];
             const complete::Pair& p = g_.problem.pairs[e];
             const int now = g_.solution[e];
-            // Doubles first: a double run narrows the choices around it the most.
-            const int to = now != 1 ? 1 : rng_.chance(70) ? 2 : 0;
+            const int to = now != 1 ? 1 : rng_.chance(doublePercent_) ? 2 : 0;
             const int delta = to - now;
             int& a = g_.problem.need[static_cast<std::size_t>(p.a)];
             int& b = g_.problem.need[static_cast<std::size_t>(p.b)];
@@ -441,6 +444,7 @@ private:
     Random& rng_;
     Grown& g_;
     const Limits& limits_;
+    int doublePercent_;
     std::vector<int> cover_;  // grown bridges over each cell
 };
 
@@ -471,7 +475,7 @@ std::optional<Puzzle> generate(const Request& request, std::uint64_t seed, const
         // A board too crowded to reach the count, or islands bunched up, is grown again.
         if (static_cast<int>(g.board.islands.size()) * 5 < fewest * 4 || !spreadWell(g.board))
             continue;
-        if (!Repairer(rng, g, limits).run())
+        if (!Repairer(rng, g, limits, style.repairDoublePercent).run())
             continue;
         for (std::size_t i = 0; i < g.board.islands.size(); ++i)
             g.board.islands[i].number = g.problem.need[i];
