@@ -33,7 +33,7 @@ namespace kovra::cli {
 enum ExitStatus : int {
     exitSolved = 0,         // also: success of every command but check
     exitInconsistent = 1,   // solve: "この問題は成立していません"; check: a fault
-    exitUnsolved = 2,       // solve: "このプログラムでは解けません"
+    exitUnsolved = 2,       // solve: "このプログラムでは解けません"; generate: none found in time
     exitUnreadable = 3,     // the file could not be read (message 3)
     exitUnknown = 4,        // analyze: the time limit ran out before an answer
     exitUsage = 64,

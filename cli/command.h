@@ -50,6 +50,7 @@ extern const Command checkCommand;
 extern const Command importCommand;
 extern const Command exportCommand;
 extern const Command analyzeCommand;
+extern const Command generateCommand;
 
 // The output option most commands take.
 inline constexpr Option outputOption{"output", 'o', true};

@@ -12,6 +12,7 @@ namespace {
 // In the order the tool's help lists them.
 const Command* const commands[] = {
     &solveCommand, &showCommand, &checkCommand, &importCommand, &exportCommand, &analyzeCommand,
+    &generateCommand,
 };
 
 constexpr std::string_view toolIntro =
@@ -25,11 +26,11 @@ constexpr std::string_view toolOutro =
     "Board pictures: one line a row; 1-8 an island (done or not), . empty,\n"
     "- = one, two horizontal bridges, | \" one, two vertical bridges.\n"
     "\n"
-    "Exit status: 0 success, 1 inconsistent, not a solution or no solution, 2 beyond the solver\n"
-    "or several solutions, 3 a puzzle file could not be read, 4 analyze ran out of time,\n"
-    "64 usage error, 65 a puzzle Kovra cannot hold (or, for export, cannot write in that\n"
-    "format), 66 the puzzle to import could not be read, 73 an output file or standard output\n"
-    "could not be written.\n"
+    "Exit status: 0 success, 1 inconsistent, not a solution or no solution, 2 beyond the solver,\n"
+    "several solutions or no puzzle generated within the limit, 3 a puzzle file could not be\n"
+    "read, 4 analyze ran out of time, 64 usage error, 65 a puzzle Kovra cannot hold (or, for\n"
+    "export, cannot write in that format), 66 the puzzle to import could not be read, 73 an\n"
+    "output file or standard output could not be written.\n"
     "\n"
     "'kovra-cli COMMAND --help' describes one command.\n";
 

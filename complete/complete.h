@@ -24,6 +24,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -134,6 +135,11 @@ enum class Grade { deduction, trial, search };
 Grade grade(const Board& board);
 
 const char* gradeName(Grade grade);  // "deduction", "trial", "search"
+
+// The lock `grade` holds while it borrows `puzzle`. Code that uses `puzzle` while other threads
+// may be grading (the command-line tool writing a puzzle file while a generator runs) holds it
+// for that time, so that neither sees the other's board.
+[[nodiscard]] std::unique_lock<std::mutex> lockPuzzleState();
 
 // --- The .has format ----------------------------------------------------------------------------
 

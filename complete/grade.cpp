@@ -44,6 +44,8 @@ bool place(const Board& board, int spread)
 
 }  // namespace
 
+std::unique_lock<std::mutex> lockPuzzleState() { return std::unique_lock(builtInSolverLock); }
+
 Grade grade(const Board& board)
 {
     const std::lock_guard lock(builtInSolverLock);

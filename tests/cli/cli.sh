@@ -53,7 +53,7 @@ exit_statuses)
     [ "$(cat out)" = 'pair.has: unique (deduction)' ] || fail "analyze .has: $(cat out)"
     expect 64 "$cli" analyze pair.has -o pair.blg
     expect 64 "$cli" analyze solvable.blg two-solutions.blg -o x.blg
-    for command in solve show check import export analyze; do
+    for command in solve show check import export analyze generate; do
         expect 0 "$cli" "$command" --help
         grep -q "^Usage: kovra-cli $command" out || fail "$command --help"
     done
@@ -136,6 +136,38 @@ formats)
     expect 65 "$cli" import 7x7m3:3e2g6a3c2i1b3h4d4a -o bad.blg
     grep -q '^kovra-cli: the argument: character 4: m3' err || fail "m3: $(cat err)"
     [ ! -e bad.blg ] || fail "a refused import wrote a file"
+    ;;
+generate)
+    # pictures on standard output, files, a folder of them, refusals, the limit, the progress line
+    expect 0 "$cli" generate 10x10 --seed 4
+    [ ! -s err ] || fail "generate with a seed said: $(cat err)"
+    mv out typed.txt
+    expect 0 "$cli" import typed.txt -o typed.blg
+    expect 0 "$cli" generate 10x10 --seed 4 -o made.blg
+    cmp -s typed.blg made.blg || fail "generate -o differs from import of its picture"
+    expect 0 "$cli" analyze made.blg
+    [ "$(cat out)" = 'made.blg: unique (trial)' ] || fail "analyze: $(cat out)"
+    expect 0 "$cli" generate 12x12 --grade search --seed 4 --count 2 -o sheet/new
+    [ ! -s err ] || fail "a batch off a terminal showed progress: $(cat err)"
+    [ "$(ls sheet/new)" = "$(printf '%s
+' 12x12-search-4-0001.blg 12x12-search-4-0002.blg)" ]         || fail "file names: $(ls sheet/new)"
+    expect 0 "$cli" analyze sheet/new/*
+    [ "$(grep -c 'unique (search)$' out)" = 2 ] || fail "analyze the batch: $(cat out)"
+    # a terminal gets the progress line
+    script -qec "\"$cli\" generate 12x12 --seed 4 --count 3 -o tty" /dev/null >tty.log
+    grep -q 'generate: 3/3' tty.log || fail "no progress line on a terminal: $(od -c tty.log | head)"
+    expect 64 "$cli" generate 5x10
+    grep -q '6 to 30 columns and 6 to 40 rows' err || fail "size: $(cat err)"
+    expect 64 "$cli" generate 10x10 --count 0
+    expect 64 "$cli" generate 10x10 --grade hard
+    expect 2 "$cli" generate 30x40 --grade search --limit 0.001
+    grep -q 'no 30x40 puzzle of the search grade found within 0.001 s' err || fail "limit: $(cat err)"
+    got=0
+    "$cli" generate 10x10 --seed 4 >/dev/full 2>err || got=$?
+    [ "$got" -eq 73 ] || fail "generate >/dev/full exited $got"
+    : >blocked
+    expect 73 "$cli" generate 10x10 --count 2 -o blocked
+    expect 0 "$cli" generate --help
     ;;
 *)
     fail "no such case"

@@ -1,0 +1,354 @@
+// generate: new puzzles with exactly one solution, at a size and a grade, on several threads.
+#include "cli/command.h"
+
+#include "board/board.h"
+#include "complete/complete.h"
+#include "formats/formats.h"
+#include "generate/generate.h"
+#include "puzzlefile/puzzlefile.h"
+
+#include <atomic>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <ostream>
+#include <random>
+#include <thread>
+
+namespace kovra::cli {
+
+namespace {
+
+using complete::Grade;
+using Clock = std::chrono::steady_clock;
+
+constexpr double defaultLimitSeconds = 60;
+constexpr double maxLimitSeconds = 1e6;
+constexpr std::uint64_t maxCount = 1'000'000;
+constexpr unsigned maxJobs = 256;
+
+std::optional<std::uint64_t> wholeNumber(const std::string& text)
+{
+    std::uint64_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || stop != end)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<Grade> gradeNamed(const std::string& name)
+{
+    for (const Grade grade : {Grade::deduction, Grade::trial, Grade::search})
+        if (name == complete::gradeName(grade))
+            return grade;
+    return std::nullopt;
+}
+
+// "WxH" within the window's limits; on failure `problem` says what is wrong.
+bool parseSize(const std::string& text, int& width, int& height, std::string& problem)
+{
+    const std::size_t x = text.find_first_of("xX");
+    const std::optional<std::uint64_t> w = x == std::string::npos ? std::nullopt : wholeNumber(text.substr(0, x));
+    const std::optional<std::uint64_t> h = x == std::string::npos ? std::nullopt : wholeNumber(text.substr(x + 1));
+    if (!w || !h) {
+        problem = "the size is WIDTHxHEIGHT, for example 15x15, not '" + text + "'";
+        return false;
+    }
+    if (*w < minBoardWidth || *w > maxBoardWidth || *h < minBoardHeight || *h > maxBoardHeight) {
+        problem = "a board is " + std::to_string(minBoardWidth) + " to " + std::to_string(maxBoardWidth) +
+                  " columns and " + std::to_string(minBoardHeight) + " to " + std::to_string(maxBoardHeight) +
+                  " rows, not " + text;
+        return false;
+    }
+    width = static_cast<int>(*w);
+    height = static_cast<int>(*h);
+    return true;
+}
+
+// The .blg bytes `import` writes for these islands. setImportedPuzzle works on `puzzle`, which
+// the generator's threads borrow while they grade: it is held for the time.
+std::string puzzleFileOf(const complete::Board& board)
+{
+    std::vector<std::vector<std::uint8_t>> rows(static_cast<std::size_t>(board.height),
+                                                std::vector<std::uint8_t>(static_cast<std::size_t>(board.width), 0));
+    for (const complete::Island& island : board.islands)
+        rows[static_cast<std::size_t>(island.y - 1)][static_cast<std::size_t>(island.x - 1)] =
+            static_cast<std::uint8_t>(island.number);
+    const std::unique_lock lock = complete::lockPuzzleState();
+    setImportedPuzzle(rows);
+    const PuzzleBytes bytes = encodePuzzleFile();
+    return {reinterpret_cast<const char*>(bytes.data), bytes.size};
+}
+
+std::string pictureOf(const complete::Board& board)
+{
+    formats::Board text = formats::Board::empty(board.width, board.height);
+    for (const complete::Island& island : board.islands)
+        text.islands[text.at(island.x, island.y)] = static_cast<std::uint8_t>(island.number);
+    return formats::encode(formats::Format::text, text).text;
+}
+
+// Puzzle i of the batch is made from puzzleSeed(seed, i) alone, by whichever worker takes it;
+// the results are handed over in order, so the output never depends on the threads' timing.
+class Batch {
+public:
+    Batch(const generate::Request& request, std::uint64_t seed, std::uint64_t count, double limitSeconds)
+        : request_(request), seed_(seed), count_(count),
+          limit_(std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(limitSeconds)))
+    {
+    }
+
+    ~Batch() { stop(); }
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+    void start(unsigned jobs)
+    {
+        for (unsigned j = 0; j < jobs; ++j)
+            workers_.emplace_back([this] { work(); });
+    }
+
+    // Puzzle `index`, once made; nullopt when it was not found within the limit.
+    std::optional<generate::Puzzle> take(std::uint64_t index)
+    {
+        std::unique_lock lock(mutex_);
+        ready_.wait(lock, [&] { return done_.count(index) != 0; });
+        std::optional<generate::Puzzle> puzzle = std::move(done_[index]);
+        done_.erase(index);
+        return puzzle;
+    }
+
+    void stop()
+    {
+        stop_ = true;
+        for (std::thread& worker : workers_)
+            worker.join();
+        workers_.clear();
+    }
+
+private:
+    void work()
+    {
+        for (;;) {
+            const std::uint64_t index = next_++;
+            if (index >= count_ || stop_)
+                return;
+            generate::Limits limits;
+            limits.deadline = Clock::now() + limit_;
+            limits.stop = &stop_;
+            std::optional<generate::Puzzle> puzzle =
+                generate::generate(request_, generate::puzzleSeed(seed_, index), limits);
+            {
+                const std::lock_guard lock(mutex_);
+                done_[index] = std::move(puzzle);
+            }
+            ready_.notify_all();
+        }
+    }
+
+    const generate::Request request_;
+    const std::uint64_t seed_, count_;
+    const Clock::duration limit_;
+    std::atomic<std::uint64_t> next_{0};
+    std::atomic<bool> stop_{false};
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::map<std::uint64_t, std::optional<generate::Puzzle>> done_;
+    std::vector<std::thread> workers_;
+};
+
+// At most a few updates a second, so that a batch of small puzzles is not held up by the terminal.
+struct Progress {
+    Streams& io;
+    bool shown;
+    Clock::time_point start = Clock::now();
+    Clock::time_point last{};
+    void show(std::uint64_t done, std::uint64_t total)
+    {
+        const Clock::time_point now = Clock::now();
+        if (!shown || (done != total && done != 0 && now - last < std::chrono::milliseconds(100)))
+            return;
+        last = now;
+        const double seconds = std::chrono::duration<double>(now - start).count();
+        char rate[32];
+        std::snprintf(rate, sizeof rate, "%.1f", seconds > 0 ? static_cast<double>(done) / seconds : 0.0);
+        io.err << "\rgenerate: " << done << "/" << total << ", " << rate << " puzzles/s\x1b[K" << std::flush;
+    }
+    void clear()
+    {
+        if (shown)
+            io.err << "\r\x1b[K" << std::flush;
+        last = {};  // shown again at the next puzzle
+    }
+};
+
+int runGenerate(const Arguments& args, Streams& io)
+{
+    constexpr std::string_view name = "generate";
+    generate::Request request;
+    std::string problem;
+    if (!parseSize(args.inputs[0], request.width, request.height, problem))
+        return usageError(io, problem, name);
+
+    if (const std::optional<std::string> text = args.value("grade")) {
+        const std::optional<Grade> grade = gradeNamed(*text);
+        if (!grade)
+            return usageError(io, "--grade takes deduction, trial or search, not '" + *text + "'", name);
+        request.grade = *grade;
+    }
+    const int most = generate::mostIslands(request.width, request.height);
+    if (const std::optional<std::string> text = args.value("islands")) {
+        const std::optional<std::uint64_t> islands = wholeNumber(*text);
+        if (!islands || *islands < 2 || *islands > static_cast<std::uint64_t>(most))
+            return usageError(io, "--islands takes a whole number from 2 to " + std::to_string(most) + " on " +
+                                      args.inputs[0] + ", not '" + *text + "'", name);
+        request.islands = static_cast<int>(*islands);
+    }
+    std::uint64_t count = 1;
+    const bool batch = args.has("count");
+    if (batch) {
+        const std::string text = *args.value("count");
+        const std::optional<std::uint64_t> k = wholeNumber(text);
+        if (!k || *k < 1 || *k > maxCount)
+            return usageError(io, "--count takes a whole number from 1 to " + std::to_string(maxCount) + ", not '" +
+                                      text + "'", name);
+        count = *k;
+    }
+    std::optional<std::uint64_t> seed;
+    if (const std::optional<std::string> text = args.value("seed")) {
+        seed = wholeNumber(*text);
+        if (!seed)
+            return usageError(io, "--seed takes a whole number from 0 to 18446744073709551615, not '" + *text + "'",
+                              name);
+    }
+    unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
+    if (const std::optional<std::string> text = args.value("jobs")) {
+        const std::optional<std::uint64_t> j = wholeNumber(*text);
+        if (!j || *j < 1 || *j > maxJobs)
+            return usageError(io, "--jobs takes a whole number from 1 to " + std::to_string(maxJobs) + ", not '" +
+                                      *text + "'", name);
+        jobs = static_cast<unsigned>(*j);
+    }
+    double limit = defaultLimitSeconds;
+    if (const std::optional<std::string> text = args.value("limit")) {
+        char* end = nullptr;
+        limit = std::strtod(text->c_str(), &end);
+        if (*end != '\0' || !std::isfinite(limit) || limit <= 0 || limit > maxLimitSeconds)
+            return usageError(io, "--limit takes a number of seconds above 0, not '" + *text + "'", name);
+    }
+    const std::optional<std::string> output = args.value("output");
+
+    if (!seed) {
+        std::random_device device;
+        seed = (std::uint64_t{device()} << 32 | device()) ^
+               static_cast<std::uint64_t>(Clock::now().time_since_epoch().count());
+        io.err << "seed: " << *seed << "\n";
+    }
+
+    // With --count, -o names a folder of WxH-GRADE-SEED-NNNN.blg files.
+    std::filesystem::path folder;
+    if (output && batch) {
+        folder = *output;
+        std::error_code error;
+        std::filesystem::create_directories(folder, error);
+        if (error || !std::filesystem::is_directory(folder)) {
+            io.err << "kovra-cli: cannot make the folder " << *output << ": "
+                   << (error ? error.message() : "a file of that name is in the way") << "\n";
+            return exitCannotWrite;
+        }
+    }
+    const std::string stem = std::to_string(request.width) + "x" + std::to_string(request.height) + "-" +
+                             complete::gradeName(request.grade) + "-" + std::to_string(*seed) + "-";
+    const std::size_t digits = std::max<std::size_t>(4, std::to_string(count).size());
+
+    Batch work(request, *seed, count, limit);
+    work.start(static_cast<unsigned>(std::min<std::uint64_t>(jobs, count)));
+    Progress progress{io, io.errIsTerminal && count > 1};
+    progress.show(0, count);
+    for (std::uint64_t i = 0; i < count; ++i) {
+        const std::optional<generate::Puzzle> puzzle = work.take(i);
+        if (!puzzle) {
+            work.stop();
+            progress.clear();
+            io.err << "kovra-cli: no " << args.inputs[0] << " puzzle of the " << complete::gradeName(request.grade)
+                   << " grade found within " << limit << " s";
+            if (count > 1)
+                io.err << " (puzzle " << i + 1 << " of " << count << ")";
+            if (request.grade == Grade::search)
+                io.err << "; more islands (--islands) or a larger board make one likelier";
+            io.err << "\n";
+            return exitUnsolved;
+        }
+        if (!output) {
+            progress.clear();  // standard output may be the same terminal
+            io.out << (i > 0 ? "\n" : "") << pictureOf(puzzle->board) << std::flush;
+            if (!io.out)
+                break;  // standard output is gone; run() says why
+        } else {
+            std::string path = *output;
+            if (batch) {
+                std::string number = std::to_string(i + 1);
+                number.insert(0, digits - number.size(), '0');
+                path = (folder / (stem + number + ".blg")).string();
+            }
+            if (!writeOrComplain(path, puzzleFileOf(puzzle->board), io)) {
+                work.stop();
+                progress.clear();
+                return exitCannotWrite;
+            }
+        }
+        progress.show(i + 1, count);
+    }
+    work.stop();
+    progress.clear();
+    return exitSolved;
+}
+
+constexpr Option options[] = {
+    outputOption,      {"grade", 0, true}, {"islands", 0, true}, {"seed", 0, true},
+    {"count", 0, true}, {"jobs", 0, true},  {"limit", 0, true},
+};
+
+}  // namespace
+
+const Command generateCommand{
+    "generate", "WxH [--grade G] [--islands N] [--seed S] [--count K] [-o OUT] [--jobs J]",
+    "new puzzles with exactly one solution",
+    "Usage: kovra-cli generate WxH [--grade deduction|trial|search] [--islands N] [--seed S]\n"
+    "                             [--count K] [-o OUT] [--jobs J] [--limit SECONDS]\n"
+    "Makes new puzzles of W columns and H rows (6 to 30 by 6 to 40), each with exactly one\n"
+    "solution (proved by the complete solver) and exactly the grade asked, as analyze grades:\n"
+    "islands 1 to 8, never side by side, spread over the whole board.\n"
+    "\n"
+    "  --grade GRADE        deduction (the auto-solver's sweeps alone solve it), trial (it needs\n"
+    "                       trial steps; the default) or search (only the complete search does)\n"
+    "  --islands N          about N islands (default: one per 8 cells, the density of typical\n"
+    "                       published puzzles), from 2 to one on every other cell of every other\n"
+    "                       row; a search puzzle may have up to a fifth more or less, or three\n"
+    "                       tenths less on a large board\n"    "  --seed S             the same seed and arguments make the same puzzles, byte for byte;\n"
+    "                       without it a random seed is chosen and shown on standard error\n"
+    "  --count K            K puzzles (default 1); then -o names a folder, made if missing, and\n"
+    "                       the files are WxH-GRADE-SEED-NNNN.blg, numbered from 0001\n"
+    "  -o, --output OUT     write the puzzle file the window opens (what import writes for the\n"
+    "                       same islands); without -o the puzzles go to standard output as\n"
+    "                       pictures, as import reads them, with a blank line between two\n"
+    "  --jobs J             make J puzzles at once (default: the number of cores); the puzzles\n"
+    "                       are the same whatever J is\n"
+    "  --limit SECONDS      give up when a puzzle is not found within this long (default 60); a\n"
+    "                       small board may have no puzzle of the search grade at all\n"
+    "\n"
+    "A progress line is shown on standard error while a batch runs, if that is a terminal.\n"
+    "\n"
+    "Exit status: 0 made, 2 no puzzle of the grade found within the limit (the puzzles made\n"
+    "before it are kept), 64 usage error, 73 OUT could not be written.\n",
+    options, 1, 1, runGenerate};
+
+}  // namespace kovra::cli

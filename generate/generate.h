@@ -1,0 +1,66 @@
+// The generator: new puzzles with exactly one solution, at a size and a grade.
+//
+// A puzzle is grown as its own solution: islands joined by bridge runs into one group, spread
+// over the whole board, then stripped to the islands and their numbers. The complete solver
+// (complete/) then looks for a second solution; while there is one, a bridge count of the grown
+// solution where the two differ is changed, which rules that second solution out and keeps the
+// grown one. A unique puzzle is kept when the built-in auto-solver grades it as asked.
+//
+// Pure: a request and a seed give one board, the same on every run of the same build, on any
+// thread. Random numbers come from the generator's own xoshiro256** (generate/random.h); nothing
+// depends on the clock except giving up at the deadline. The grade runs the built-in auto-solver
+// through complete::grade, which keeps the process-wide puzzle state safe with its own lock.
+#pragma once
+
+#include "complete/complete.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <optional>
+
+namespace kovra::generate {
+
+inline constexpr int minWidth = 6, maxWidth = 30, minHeight = 6, maxHeight = 40;
+
+// One island per 8 cells, the density of typical published puzzles.
+int defaultIslands(int width, int height);
+
+// The most islands a request may ask for: one on every other cell of every other row, as many as
+// the board holds with water between every two of them.
+int mostIslands(int width, int height);
+
+struct Request {
+    int width = 15, height = 15;
+    complete::Grade grade = complete::Grade::trial;
+    // About this many islands, 2..mostIslands; 0: defaultIslands. The deduction and trial grades
+    // keep to it unless the board fills up first (never below four fifths of it); the search
+    // grade draws its count from four fifths to six fifths of it.
+    int islands = 0;
+};
+
+// The seed of puzzle `index` of a batch made with `batchSeed`: each puzzle depends on nothing
+// else, so a batch gives the same puzzles whichever thread makes which.
+std::uint64_t puzzleSeed(std::uint64_t batchSeed, std::uint64_t index);
+
+struct Puzzle {
+    complete::Board board;        // Rules::kovra, islands in reading order
+    complete::Solution solution;  // bridges per pair of complete::buildProblem(board)
+    int attempts = 0;             // solutions grown until this one (1: the first)
+};
+
+// When to give up. Checked between the searches that make up a puzzle, which take well under a
+// second each even on the largest board; nothing else about a puzzle depends on time.
+struct Limits {
+    std::optional<std::chrono::steady_clock::time_point> deadline;
+    const std::atomic<bool>* stop = nullptr;  // give up once this holds true
+};
+
+// A puzzle of the request's size and grade with exactly one solution, or nullopt when a limit
+// ends the work first (a small board may have no puzzle of the search grade at all). The
+// request must hold a size and an island count within the limits above. Every puzzle has its
+// islands spread over the whole board: each quarter of the rows and of the columns holds at least
+// a third of its share, and no square without islands is larger than the cells of four islands.
+std::optional<Puzzle> generate(const Request& request, std::uint64_t seed, const Limits& limits = {});
+
+}  // namespace kovra::generate

@@ -1,0 +1,171 @@
+// generate in process: every puzzle analysed again and taken through export and import, the same
+// bytes for the same seed with one thread or four, file names, refusals and the limit.
+#include "support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+namespace kovra::clitest {
+namespace {
+
+std::vector<std::string> blocks(const std::string& text)
+{
+    std::vector<std::string> all;
+    std::size_t start = 0;
+    for (std::size_t blank; (blank = text.find("\n\n", start)) != std::string::npos; start = blank + 2)
+        all.push_back(text.substr(start, blank + 1 - start));
+    all.push_back(text.substr(start));
+    return all;
+}
+
+std::vector<std::string> sortedNames(const TempDir& dir, const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir / folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(Generate, EveryPuzzleIsUniqueAtItsGradeAndGoesThroughExportAndImport)
+{
+    TempDir dir;
+    struct Case {
+        const char* size;
+        const char* grade;
+    } cases[] = {{"9x8", "deduction"}, {"12x10", "trial"}, {"12x12", "search"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.size) + " " + c.grade);
+        const std::string folder = std::string(c.grade) + "/new";  // made with its parent
+        const Outcome files = runTool({"generate", c.size, "--grade", c.grade, "--seed", "7", "--count", "3", "-o",
+                                       dir / folder});
+        ASSERT_EQ(files.status, cli::exitSolved) << files.err;
+        EXPECT_EQ(files.out, "");
+        const std::vector<std::string> names = sortedNames(dir, folder);
+        const std::string stem = std::string(c.size) + "-" + c.grade + "-7-";
+        ASSERT_EQ(names, (std::vector<std::string>{stem + "0001.blg", stem + "0002.blg", stem + "0003.blg"}));
+
+        const Outcome pictures = runTool({"generate", c.size, "--grade", c.grade, "--seed", "7", "--count", "3"});
+        ASSERT_EQ(pictures.status, cli::exitSolved) << pictures.err;
+        const std::vector<std::string> typed = blocks(pictures.out);
+        ASSERT_EQ(typed.size(), 3u);
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            const std::string path = dir / folder + "/" + names[i];
+            const Outcome analyzed = runTool({"analyze", path});
+            EXPECT_EQ(analyzed.out, path + ": unique (" + c.grade + ")\n");
+            const Outcome exported = runTool({"export", path});
+            EXPECT_EQ(exported.out, typed[i]);
+            writeFile(dir / "typed.txt", typed[i]);
+            ASSERT_EQ(runTool({"import", dir / "typed.txt", "-o", dir / "back.blg"}).status, cli::exitSolved);
+            EXPECT_EQ(readFile(dir / "back.blg"), readFile(path)) << "not what import writes";
+        }
+    }
+    // One puzzle without --count: -o is the file itself.
+    const Outcome one = runTool({"generate", "8x11", "--seed", "3", "-o", dir / "one.blg"});
+    ASSERT_EQ(one.status, cli::exitSolved) << one.err;
+    EXPECT_EQ(runTool({"analyze", dir / "one.blg"}).out, dir / "one.blg" + ": unique (trial)\n");
+    writeFile(dir / "one.txt", runTool({"generate", "8x11", "--seed", "3"}).out);
+    ASSERT_EQ(runTool({"import", dir / "one.txt", "-o", dir / "one-back.blg"}).status, cli::exitSolved);
+    EXPECT_EQ(readFile(dir / "one-back.blg"), readFile(dir / "one.blg"));
+}
+
+TEST(Generate, TheSameSeedGivesTheSameBytesWithOneJobOrFour)
+{
+    TempDir dir;
+    const std::vector<std::string> base = {"generate", "14x12", "--seed", "99", "--count", "8"};
+    std::vector<std::string> one = base, four = base;
+    one.insert(one.end(), {"--jobs", "1", "-o", dir / "one"});
+    four.insert(four.end(), {"--jobs", "4", "-o", dir / "four"});
+    ASSERT_EQ(runTool(one).status, cli::exitSolved);
+    ASSERT_EQ(runTool(four).status, cli::exitSolved);
+    const std::vector<std::string> names = sortedNames(dir, "one");
+    ASSERT_EQ(names.size(), 8u);
+    EXPECT_EQ(sortedNames(dir, "four"), names);
+    for (const std::string& name : names)
+        EXPECT_EQ(readFile(dir / "one/" + name), readFile(dir / "four/" + name)) << name;
+
+    std::vector<std::string> text = base;
+    text.insert(text.end(), {"--grade", "search", "--count", "1"});
+    text.erase(text.begin() + 4, text.begin() + 6);  // the first --count
+    text.insert(text.end(), {"--jobs", "1"});
+    const Outcome a = runTool(text);
+    text.back() = "4";
+    const Outcome b = runTool(text);
+    ASSERT_EQ(a.status, cli::exitSolved) << a.err;
+    EXPECT_EQ(a.out, b.out);
+    EXPECT_EQ(a.err, "");  // nothing but the puzzle when the seed is given
+}
+
+TEST(Generate, DifferentSeedsGiveDifferentPuzzlesAndAChosenSeedIsShown)
+{
+    const Outcome first = runTool({"generate", "10x10", "--seed", "1"});
+    const Outcome second = runTool({"generate", "10x10", "--seed", "2"});
+    EXPECT_NE(first.out, second.out);
+    const std::vector<std::string> batch = blocks(runTool({"generate", "10x10", "--seed", "1", "--count", "5"}).out);
+    EXPECT_EQ(std::set<std::string>(batch.begin(), batch.end()).size(), 5u);
+
+    // Without --seed one is chosen, shown, and makes the same puzzle again.
+    const Outcome chosen = runTool({"generate", "10x10"});
+    ASSERT_EQ(chosen.status, cli::exitSolved);
+    ASSERT_TRUE(chosen.err.starts_with("seed: ")) << chosen.err;
+    const std::string seed = chosen.err.substr(6, chosen.err.find('\n') - 6);
+    EXPECT_EQ(runTool({"generate", "10x10", "--seed", seed}).out, chosen.out);
+}
+
+TEST(Generate, RefusesWhatItCannotMake)
+{
+    struct Case {
+        std::vector<std::string> args;
+        const char* says;
+    } cases[] = {
+        {{"generate"}, "no input file given"},
+        {{"generate", "5x10"}, "6 to 30 columns and 6 to 40 rows, not 5x10"},
+        {{"generate", "31x10"}, "not 31x10"},
+        {{"generate", "10x41"}, "not 10x41"},
+        {{"generate", "10x5"}, "not 10x5"},
+        {{"generate", "ten"}, "the size is WIDTHxHEIGHT, for example 15x15, not 'ten'"},
+        {{"generate", "10x"}, "not '10x'"},
+        {{"generate", "10x10x2"}, "not '10x10x2'"},
+        {{"generate", "10x10", "12x12"}, "one input file only"},
+        {{"generate", "10x10", "--grade", "hard"}, "--grade takes deduction, trial or search, not 'hard'"},
+        {{"generate", "10x10", "--count", "0"}, "--count takes a whole number from 1 to 1000000, not '0'"},
+        {{"generate", "10x10", "--count", "-2"}, "not '-2'"},
+        {{"generate", "10x10", "--islands", "1"}, "--islands takes a whole number from 2 to 25 on 10x10, not '1'"},
+        {{"generate", "10x10", "--islands", "26"}, "not '26'"},
+        {{"generate", "10x10", "--seed", "x1"}, "--seed takes a whole number from 0 to 18446744073709551615"},
+        {{"generate", "10x10", "--seed", "18446744073709551616"}, "not '18446744073709551616'"},
+        {{"generate", "10x10", "--jobs", "0"}, "--jobs takes a whole number from 1 to 256, not '0'"},
+        {{"generate", "10x10", "--limit", "0"}, "--limit takes a number of seconds above 0, not '0'"},
+        {{"generate", "10x10", "--colour", "red"}, "unknown option '--colour'"},
+    };
+    for (const Case& c : cases) {
+        const Outcome outcome = runTool(c.args);
+        EXPECT_EQ(outcome.status, cli::exitUsage) << c.says;
+        EXPECT_NE(outcome.err.find(c.says), std::string::npos) << outcome.err;
+        EXPECT_EQ(outcome.out, "");
+    }
+}
+
+TEST(Generate, GivesUpAtTheLimitAndCannotWriteWhereAFileIsInTheWay)
+{
+    TempDir dir;
+    const Outcome late = runTool({"generate", "30x40", "--grade", "search", "--seed", "1", "--limit", "0.001",
+                                  "--count", "3", "-o", dir / "late"});
+    EXPECT_EQ(late.status, cli::exitUnsolved);
+    EXPECT_NE(late.err.find("no 30x40 puzzle of the search grade found within 0.001 s (puzzle 1 of 3)"),
+              std::string::npos) << late.err;
+    EXPECT_TRUE(sortedNames(dir, "late").empty());
+
+    writeFile(dir / "taken", "a file");
+    const Outcome blocked = runTool({"generate", "10x10", "--seed", "1", "--count", "2", "-o", dir / "taken"});
+    EXPECT_EQ(blocked.status, cli::exitCannotWrite);
+    EXPECT_NE(blocked.err.find("cannot make the folder " + dir / "taken"), std::string::npos) << blocked.err;
+    const Outcome under = runTool({"generate", "10x10", "--seed", "1", "-o", dir / "taken/x.blg"});
+    EXPECT_EQ(under.status, cli::exitCannotWrite);
+    EXPECT_EQ(readFile(dir / "taken"), "a file");
+}
+
+}  // namespace
+}  // namespace kovra::clitest

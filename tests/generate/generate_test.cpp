@@ -1,0 +1,205 @@
+// The generator against its promises: one solution, the grade asked, islands as asked and spread
+// over the board, the same puzzle for the same seed on any thread.
+#include "generate/generate.h"
+#include "generate/random.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <thread>
+
+namespace kovra::generate {
+namespace {
+
+using complete::Board;
+using complete::Grade;
+
+Request requestOf(int width, int height, Grade grade, int islands = 0)
+{
+    Request request;
+    request.width = width;
+    request.height = height;
+    request.grade = grade;
+    request.islands = islands;
+    return request;
+}
+
+// Everything a puzzle promises, checked from scratch.
+void expectPromises(const Puzzle& p, const Request& r)
+{
+    const Board& b = p.board;
+    ASSERT_EQ(b.width, r.width);
+    ASSERT_EQ(b.height, r.height);
+    EXPECT_EQ(b.rules, complete::Rules::kovra);
+    std::vector<int> at(static_cast<std::size_t>(b.width * b.height), 0);
+    for (std::size_t i = 0; i < b.islands.size(); ++i) {
+        const complete::Island& is = b.islands[i];
+        ASSERT_TRUE(is.x >= 1 && is.x <= b.width && is.y >= 1 && is.y <= b.height);
+        EXPECT_TRUE(is.number >= 1 && is.number <= 8) << is.number;
+        if (i > 0) {
+            const complete::Island& before = b.islands[i - 1];
+            EXPECT_TRUE(std::pair(before.y, before.x) < std::pair(is.y, is.x)) << "reading order";
+        }
+        at[static_cast<std::size_t>(complete::cellId(b, is.x, is.y))] = 1;
+    }
+    for (const complete::Island& is : b.islands) {
+        EXPECT_FALSE(is.x < b.width && at[static_cast<std::size_t>(complete::cellId(b, is.x + 1, is.y))]) << "side by side";
+        EXPECT_FALSE(is.y < b.height && at[static_cast<std::size_t>(complete::cellId(b, is.x, is.y + 1))]) << "side by side";
+    }
+
+    // Exactly one solution, the one handed back, and the grade asked.
+    const complete::SearchResult found = complete::search(complete::buildProblem(b));
+    ASSERT_EQ(complete::countOf(found), complete::Count::unique);
+    EXPECT_EQ(found.solutions[0], p.solution);
+    EXPECT_EQ(complete::grade(b), r.grade);
+
+    // Spread: no quarter of the rows or columns left without its share, no large empty square.
+    const auto n = static_cast<double>(b.islands.size());
+    for (const bool rows : {true, false}) {
+        const int length = rows ? b.height : b.width;
+        for (int q = 0; q < 4; ++q) {
+            const int first = q * length / 4 + 1, last = (q + 1) * length / 4;
+            const long held = std::count_if(b.islands.begin(), b.islands.end(), [&](const complete::Island& i) {
+                return (rows ? i.y : i.x) >= first && (rows ? i.y : i.x) <= last;
+            });
+            EXPECT_GE(static_cast<double>(held), std::floor(n * (last - first + 1) / length / 3))
+                << (rows ? "rows " : "columns ") << first << ".." << last;
+        }
+    }
+    // The smallest square too large to be empty: larger than the cells of four islands.
+    const int fourIslands = 4 * b.width * b.height / static_cast<int>(b.islands.size());
+    int side = 1;
+    while (side * side <= fourIslands)
+        ++side;
+    for (int y = 1; y + side - 1 <= b.height; ++y)
+        for (int x = 1; x + side - 1 <= b.width; ++x)
+            EXPECT_TRUE(std::any_of(b.islands.begin(), b.islands.end(), [&](const complete::Island& i) {
+                return i.x >= x && i.x < x + side && i.y >= y && i.y < y + side;
+            })) << "an empty square of " << side << " at " << x << "," << y;
+}
+
+TEST(Generate, EveryGradeAtSizesOfTheWindow)
+{
+    struct Case {
+        int width, height;
+        Grade grade;
+        int islands;
+    } cases[] = {
+        {6, 6, Grade::deduction, 0},  {6, 6, Grade::trial, 0},      {8, 8, Grade::search, 14},
+        {10, 10, Grade::search, 0},   {12, 9, Grade::trial, 20},    {30, 40, Grade::deduction, 0},
+        {30, 40, Grade::trial, 0},    {6, 40, Grade::trial, 0},     {30, 6, Grade::deduction, 0},
+        {15, 15, Grade::search, 0},
+    };
+    for (const Case& c : cases)
+        for (std::uint64_t seed : {1, 2}) {
+            SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " " +
+                         complete::gradeName(c.grade) + " seed " + std::to_string(seed));
+            const Request request = requestOf(c.width, c.height, c.grade, c.islands);
+            const std::optional<Puzzle> puzzle = generate(request, seed);
+            ASSERT_TRUE(puzzle);
+            expectPromises(*puzzle, request);
+        }
+}
+
+TEST(Generate, IslandsAsAsked)
+{
+    // Deduction and trial keep to the count; search draws it from around it.
+    const std::optional<Puzzle> trial = generate(requestOf(15, 15, Grade::trial, 40), 3);
+    ASSERT_TRUE(trial);
+    EXPECT_EQ(trial->board.islands.size(), 40u);
+    const std::optional<Puzzle> plain = generate(requestOf(16, 12, Grade::deduction), 3);
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(static_cast<int>(plain->board.islands.size()), defaultIslands(16, 12));
+    for (std::uint64_t seed = 1; seed <= 2; ++seed) {
+        const std::optional<Puzzle> search = generate(requestOf(14, 14, Grade::search, 30), seed);
+        ASSERT_TRUE(search);
+        EXPECT_GE(search->board.islands.size(), 24u);
+        EXPECT_LE(search->board.islands.size(), 36u);
+    }
+    EXPECT_EQ(defaultIslands(15, 15), 28);
+    EXPECT_EQ(mostIslands(7, 7), 16);
+    EXPECT_EQ(mostIslands(30, 40), 300);
+}
+
+TEST(Generate, TheSameSeedGivesTheSamePuzzleOnAnyThread)
+{
+    const Request request = requestOf(20, 20, Grade::trial);
+    std::vector<Puzzle> alone;
+    for (std::uint64_t i = 0; i < 4; ++i)
+        alone.push_back(*generate(request, puzzleSeed(77, i)));
+    // The same four again, two threads at once, in the other order.
+    std::vector<std::optional<Puzzle>> together(4);
+    std::thread other([&] {
+        for (std::uint64_t i : {3, 1})
+            together[i] = generate(request, puzzleSeed(77, i));
+    });
+    for (std::uint64_t i : {2, 0})
+        together[i] = generate(request, puzzleSeed(77, i));
+    other.join();
+    for (std::size_t i = 0; i < 4; ++i) {
+        ASSERT_TRUE(together[i]);
+        EXPECT_EQ(together[i]->board.islands.size(), alone[i].board.islands.size());
+        EXPECT_TRUE(std::equal(alone[i].board.islands.begin(), alone[i].board.islands.end(),
+                               together[i]->board.islands.begin(), together[i]->board.islands.end(),
+                               [](const complete::Island& a, const complete::Island& b) {
+                                   return a.x == b.x && a.y == b.y && a.number == b.number;
+                               }));
+        EXPECT_EQ(together[i]->solution, alone[i].solution);
+    }
+}
+
+TEST(Generate, DifferentSeedsGiveDifferentPuzzles)
+{
+    std::set<std::vector<int>> seen;
+    for (std::uint64_t seed = 0; seed < 12; ++seed) {
+        const std::optional<Puzzle> p = generate(requestOf(10, 10, Grade::trial), puzzleSeed(5, seed));
+        ASSERT_TRUE(p);
+        std::vector<int> key;
+        for (const complete::Island& i : p->board.islands)
+            key.insert(key.end(), {i.x, i.y, i.number});
+        EXPECT_TRUE(seen.insert(key).second) << "seed " << seed;
+    }
+    std::set<std::uint64_t> seeds;
+    for (std::uint64_t batch : {0, 1, 2})
+        for (std::uint64_t i = 0; i < 1000; ++i)
+            seeds.insert(puzzleSeed(batch, i));
+    EXPECT_EQ(seeds.size(), 3000u);
+}
+
+TEST(Generate, GivesUpAtTheDeadlineOrWhenStopped)
+{
+    const Request request = requestOf(30, 40, Grade::search);
+    Limits past;
+    past.deadline = std::chrono::steady_clock::now();
+    EXPECT_FALSE(generate(request, 1, past));
+    std::atomic<bool> stop{true};
+    Limits stopped;
+    stopped.stop = &stop;
+    EXPECT_FALSE(generate(request, 1, stopped));
+    // A 6 x 6 board with four islands has no puzzle the built-in solver cannot finish.
+    Limits soon;
+    soon.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+    EXPECT_FALSE(generate(requestOf(6, 6, Grade::search), 1, soon));
+}
+
+TEST(Random, BetweenCoversTheRangeAndNothingElse)
+{
+    Random rng(9);
+    std::vector<int> seen(7, 0);
+    for (int k = 0; k < 7000; ++k) {
+        const int v = rng.between(-3, 3);
+        ASSERT_TRUE(v >= -3 && v <= 3);
+        ++seen[static_cast<std::size_t>(v + 3)];
+    }
+    for (int count : seen)
+        EXPECT_GT(count, 800);  // about 1000 each
+    EXPECT_EQ(rng.between(5, 5), 5);
+    Random a(1), b(1), c(2);
+    EXPECT_EQ(a.next(), b.next());
+    EXPECT_NE(a.next(), c.next());
+}
+
+}  // namespace
+}  // namespace kovra::generate
