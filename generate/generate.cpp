@@ -28,7 +28,8 @@ constexpr int stepY[4] = {-1, 1, 0, 0};
 // built-in solver: a double run is forced as soon as an island has room for nothing else. What
 // it cannot finish is a puzzle whose uniqueness rests on connectivity: a tree of single bridges
 // between islands aligned on every other row and column, so that each has many partners to
-// choose from and only the whole board decides.
+// choose from and only the whole board decides. A fifth of its bridges are still doubles, so that
+// its numbers are not all 1s and 2s: that costs about half as much time again, and is worth it.
 struct Style {
     int doublePercent;     // a new bridge is a double one
     // Cutting down to one solution, a single bridge that differs becomes double (else it goes).
@@ -50,7 +51,7 @@ constexpr Style styleOf(Grade grade)
     // On a small board a few more islands than asked leave the built-in solver more to get lost
     // in; on a large one a few less keep the complete search quick on these tree-like boards,
     // which it finds hard as well.
-    case Grade::search: return {0, 10, 0, true, 80, 120, 70, 90};
+    case Grade::search: return {20, 10, 0, true, 80, 120, 70, 90};
     }
     return {40, 70, 30, false, 100, 100, 100, 100};
 }
