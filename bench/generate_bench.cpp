@@ -110,26 +110,6 @@ struct Tally {
     long emptySquare = 0, solvedByAutoSolver = 0, notUnique = 0, wrongGrade = 0;
 };
 
-int largestEmptySquare(const complete::Board& board)
-{
-    const int w = board.width, h = board.height;
-    std::vector<int> side(static_cast<std::size_t>(w * h), 0);
-    std::vector<char> island(static_cast<std::size_t>(w * h), 0);
-    for (const complete::Island& i : board.islands)
-        island[static_cast<std::size_t>(complete::cellId(board, i.x, i.y))] = 1;
-    int best = 0;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const auto at = [&](int cx, int cy) { return side[static_cast<std::size_t>(cy * w + cx)]; };
-            int s = 0;
-            if (!island[static_cast<std::size_t>(y * w + x)])
-                s = x > 0 && y > 0 ? 1 + std::min({at(x - 1, y), at(x, y - 1), at(x - 1, y - 1)}) : 1;
-            side[static_cast<std::size_t>(y * w + x)] = s;
-            best = std::max(best, s);
-        }
-    return best;
-}
-
 // The auto-solve button on the islands: solved or not, with the window's own solver.
 bool solvedByAutoSolver(const complete::Board& board)
 {
@@ -161,7 +141,7 @@ void count(const generate::Puzzle& p, Grade grade, Tally& t)
             t.length += cells;
             t.longBridges += cells >= 6;
         }
-    t.emptySquare += largestEmptySquare(p.board);
+    t.emptySquare += generate::largestEmptySquare(p.board);
     t.solvedByAutoSolver += solvedByAutoSolver(p.board);
     complete::SearchLimits limits;
     limits.maxSolutions = 2;

@@ -293,27 +293,6 @@ bool overLimit(const Limits& limits)
 
 // --- Spread ---------------------------------------------------------------------------------------
 
-// The side of the largest square of cells without an island.
-int largestEmptySquare(const Board& board)
-{
-    const int w = board.width, h = board.height;
-    std::vector<char> island(static_cast<std::size_t>(w * h), 0);
-    for (const complete::Island& i : board.islands)
-        island[static_cast<std::size_t>(cellId(board, i.x, i.y))] = 1;
-    std::vector<int> side(static_cast<std::size_t>(w * h), 0);  // largest square ending here
-    int best = 0;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const auto at = [&](int cx, int cy) { return side[static_cast<std::size_t>(cy * w + cx)]; };
-            int s = 0;
-            if (!island[static_cast<std::size_t>(y * w + x)])
-                s = x > 0 && y > 0 ? 1 + std::min({at(x - 1, y), at(x, y - 1), at(x - 1, y - 1)}) : 1;
-            side[static_cast<std::size_t>(y * w + x)] = s;
-            best = std::max(best, s);
-        }
-    return best;
-}
-
 // Islands over the whole board: each quarter of the rows and each quarter of the columns holds at
 // least a third of its share (rounded down: on a small board a quarter may be a single row), and
 // no square without islands is larger than the cells of four islands at this density.
@@ -450,6 +429,26 @@ private:
 };
 
 }  // namespace
+
+int largestEmptySquare(const Board& board)
+{
+    const int w = board.width, h = board.height;
+    std::vector<char> island(static_cast<std::size_t>(w * h), 0);
+    for (const complete::Island& i : board.islands)
+        island[static_cast<std::size_t>(cellId(board, i.x, i.y))] = 1;
+    std::vector<int> side(static_cast<std::size_t>(w * h), 0);  // largest square ending here
+    int best = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const auto at = [&](int cx, int cy) { return side[static_cast<std::size_t>(cy * w + cx)]; };
+            int s = 0;
+            if (!island[static_cast<std::size_t>(y * w + x)])
+                s = x > 0 && y > 0 ? 1 + std::min({at(x - 1, y), at(x, y - 1), at(x - 1, y - 1)}) : 1;
+            side[static_cast<std::size_t>(y * w + x)] = s;
+            best = std::max(best, s);
+        }
+    return best;
+}
 
 int defaultIslands(int width, int height) { return std::max(2, width * height / 8); }
 

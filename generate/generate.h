@@ -30,6 +30,9 @@ int defaultIslands(int width, int height);
 // the board holds with water between every two of them.
 int mostIslands(int width, int height);
 
+// The side of the largest square of cells without an island: how well islands are spread.
+int largestEmptySquare(const complete::Board& board);
+
 struct Request {
     int width = 15, height = 15;
     complete::Grade grade = complete::Grade::trial;
