@@ -11,6 +11,7 @@
 //   complete_bench --write DIR         the boards as .has files (Kovra boards too, side by side
 //                                      never joined there)
 #include "boards.h"
+#include "clingo_facts.h"
 #include "random_boards.h"
 #include "solver/solver.h"
 
@@ -160,32 +161,15 @@ double secondsOf(const std::function<void()>& f)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-// Facts for hashi.lp, board 0.
-std::string factsOf(const complete::Problem& problem)
-{
-    std::string out = "board(0). active(0).\n";
-    std::map<int, std::vector<std::size_t>> covering;
-    for (std::size_t i = 0; i < problem.need.size(); ++i)
-        out += "island(0," + std::to_string(i) + "," + std::to_string(problem.need[i]) + ").\n";
-    for (std::size_t e = 0; e < problem.pairs.size(); ++e) {
-        out += "pair(0," + std::to_string(e) + "," + std::to_string(problem.pairs[e].a) + "," +
-               std::to_string(problem.pairs[e].b) + ").\n";
-        for (int cell : problem.pairs[e].cells)
-            covering[cell].push_back(e);
-    }
-    for (const auto& [cell, pairs] : covering)
-        for (std::size_t p : pairs)
-            for (std::size_t q : pairs)
-                if (p != q)
-                    out += "cross(0," + std::to_string(p) + "," + std::to_string(q) + ").\n";
-    return out;
-}
-
 // clingo's own time for one board ("Time : 0.012s"), or -1.
 double clingoSeconds(const std::string& encoding, const complete::Problem& problem)
 {
     const std::string path = (std::filesystem::temp_directory_path() / "kovra-bench-board.lp").string();
-    std::ofstream(path) << factsOf(problem);
+    {
+        std::ofstream facts(path);
+        facts << "active(0).\n";
+        completetest::writeFacts(facts, 0, problem);
+    }
     // Up to two answers, as the complete search is asked for.
     const std::string command = "clingo -W none --models=2 " + encoding + " " + path + " 2>/dev/null";
     FILE* pipe = ::popen(command.c_str(), "r");

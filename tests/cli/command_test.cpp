@@ -13,14 +13,6 @@
 namespace kovra::clitest {
 namespace {
 
-const Picture solvable = {
-    "1.5..2",
-    "......",
-    "..3..1",
-    "......",
-    "2.4..2",
-    "......",
-};
 // What the solver leaves: every island done.
 const Picture solvedBoard = {
     "a-e==b",

@@ -16,14 +16,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const Picture solvable = {
-    "1.5..2",
-    "......",
-    "..3..1",
-    "......",
-    "2.4..2",
-    "......",
-};
 
 // Makes a file system object at `path`: "" when made, otherwise why it cannot be.
 using Maker = std::function<std::string(const std::string& path)>;

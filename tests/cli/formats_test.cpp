@@ -9,14 +9,6 @@
 namespace kovra::clitest {
 namespace {
 
-const Picture sixBySix = {
-    "1.5..2",
-    "......",
-    "..3..1",
-    "......",
-    "2.4..2",
-    "......",
-};
 const std::string url = "https://puzz.link/p?hashi/6/6/1g5h2n3h1l2g4h2l";
 const std::string gameId = "6x6m2:1a5b2h3b1f2a4b2f";
 const std::string pzprv3 =
@@ -39,7 +31,7 @@ std::string imported(const TempDir& dir, const std::vector<std::string>& args, c
 TEST(ImportFormats, EveryFormatGivesThePuzzleFileOfTheTypedPicture)
 {
     TempDir dir;
-    writeFile(dir / "p.txt", joined(sixBySix));
+    writeFile(dir / "p.txt", joined(solvable));
     const std::string expected = imported(dir, {dir / "p.txt"});
     ASSERT_EQ(expected.substr(0, 2), std::string("\x01\x02", 2));  // mode 1, initState 2
 
@@ -59,7 +51,7 @@ TEST(ImportFormats, EveryFormatGivesThePuzzleFileOfTheTypedPicture)
     // And export writes each format back so that import reads the same file again.
     writeFile(dir / "p.blg", expected);
     for (const auto& [to, text] : {std::pair{"url", url + "\n"}, {"gameid", gameId + "\n"}, {"pzprv3", pzprv3 + "0 0 0 0 0 \n"},
-                                   {"text", joined(sixBySix)}}) {
+                                   {"text", joined(solvable)}}) {
         const Outcome exported = runTool({"export", dir / "p.blg", "--to", to});
         ASSERT_EQ(exported.status, cli::exitSolved) << to << ": " << exported.err;
         EXPECT_TRUE(exported.out.starts_with(text)) << to << ": " << exported.out;
@@ -79,7 +71,7 @@ TEST(ImportFormats, APzprv3AnswerIsLaidAsRunsWithNothingToStepBackTo)
     EXPECT_EQ(runTool({"check", dir / "out.blg"}).out, "ok\n");
 
     // The solver's done marks do not go into the file; its bridges do, and come back as they were.
-    writeFile(dir / "p.txt", joined(sixBySix));
+    writeFile(dir / "p.txt", joined(solvable));
     imported(dir, {dir / "p.txt"});
     ASSERT_EQ(runTool({"solve", dir / "out.blg", "-o", dir / "solved.blg"}).status, cli::exitSolved);
     const Outcome exported = runTool({"export", dir / "solved.blg", "--to", "pzprv3"});
@@ -109,7 +101,7 @@ TEST(ImportFormats, WhatTheBoardCannotHoldExits65NamingThePlaceAndWritesNothing)
         {{"-"}, "hashi/6/6/3g1g2.g",
          "kovra-cli: standard input: character 16: island without a number at (6, 1); every island needs its "
          "number, 1 to 8\n"},
-        {{"-", "--from", "gameid"}, joined(sixBySix), "kovra-cli: standard input: character 42: a game id is PARAMS:DESC; no ':' found\n"},
+        {{"-", "--from", "gameid"}, joined(solvable), "kovra-cli: standard input: character 42: a game id is PARAMS:DESC; no ':' found\n"},
     };
     for (const auto& c : cases)
         for (const std::string& out : {dir / "new.blg", dir / "kept.blg"}) {
@@ -127,7 +119,7 @@ TEST(ImportFormats, WhatTheBoardCannotHoldExits65NamingThePlaceAndWritesNothing)
 TEST(ImportFormats, AnExistingFileWinsOverAnArgumentThatReadsAsAPuzzle)
 {
     TempDir dir;
-    writeFile(dir / "p.txt", joined(sixBySix));
+    writeFile(dir / "p.txt", joined(solvable));
     const std::string expected = imported(dir, {dir / "p.txt"});
 
     // A file whose name is a game id is read as the file it is.
@@ -141,7 +133,7 @@ TEST(ImportFormats, AnExistingFileWinsOverAnArgumentThatReadsAsAPuzzle)
     EXPECT_EQ(missing.err, "kovra-cli: cannot read " + dir / "hashi.txt" + ": No such file or directory\n");
 
     // Nothing larger than any puzzle is read, from a file or from standard input.
-    const std::string huge = joined(sixBySix) + std::string(cli::maxTextInputSize, '\n');
+    const std::string huge = joined(solvable) + std::string(cli::maxTextInputSize, '\n');
     writeFile(dir / "huge.txt", huge);
     for (const std::string& source : {dir / "huge.txt", std::string("-")}) {
         const Outcome outcome = runTool({"import", source, "-o", dir / "x.blg"}, huge);

@@ -8,6 +8,7 @@
 #include "board/board.h"
 #include "cli/cli.h"
 #include "puzzlefile/puzzlefile.h"
+#include "tests/fileio/faults.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -39,6 +40,16 @@ inline std::uint8_t codeOf(char c)
     return cellEmpty;
 }
 
+// A small puzzle with one solution, the one the README types.
+inline const Picture solvable = {
+    "1.5..2",
+    "......",
+    "..3..1",
+    "......",
+    "2.4..2",
+    "......",
+};
+
 // Sizes the board to the picture, resets it and fills it; the rest of the state is untouched.
 inline void setBoard(const Picture& rows)
 {
@@ -58,37 +69,8 @@ inline std::string joined(const Picture& rows)
     return text;
 }
 
-class TempDir {
-public:
-    TempDir()
-    {
-        std::string name = (std::filesystem::temp_directory_path() / "kovra-cli-test-XXXXXX").string();
-        if (::mkdtemp(name.data()))
-            path_ = name;
-    }
-    ~TempDir()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-    const std::filesystem::path& path() const { return path_; }
-
-    // Every name in the folder, so a test sees leftovers such as temporary files.
-    std::vector<std::string> names() const
-    {
-        std::vector<std::string> all;
-        for (const auto& entry : std::filesystem::directory_iterator(path_))
-            all.push_back(entry.path().filename().string());
-        return all;
-    }
-
-private:
-    std::filesystem::path path_;
-};
+// A fresh folder, removed with everything in it at the end.
+using TempDir = faults::Folder;
 
 inline std::string readFile(const std::string& path)
 {

@@ -4,6 +4,7 @@
 // solution the search reports must pass the command-line tool's solution check.
 //
 // KOVRA_CROSSCHECK_SCALE=N multiplies the number of boards (for a longer run by hand).
+#include "clingo_facts.h"
 #include "random_boards.h"
 #include "support.h"
 
@@ -27,24 +28,6 @@ using complete::Rules;
 
 bool clingoFound() { return std::system("clingo --version >/dev/null 2>&1") == 0; }
 
-// The facts of one board for hashi.lp.
-void writeFacts(std::ostream& out, int b, const complete::Problem& problem)
-{
-    out << "board(" << b << ").\n";
-    for (std::size_t i = 0; i < problem.need.size(); ++i)
-        out << "island(" << b << "," << i << "," << problem.need[i] << ").\n";
-    std::map<int, std::vector<std::size_t>> covering;
-    for (std::size_t e = 0; e < problem.pairs.size(); ++e) {
-        out << "pair(" << b << "," << e << "," << problem.pairs[e].a << "," << problem.pairs[e].b << ").\n";
-        for (int cell : problem.pairs[e].cells)
-            covering[cell].push_back(e);
-    }
-    for (const auto& [cell, pairs] : covering)
-        for (std::size_t p : pairs)
-            for (std::size_t q : pairs)
-                if (p != q)
-                    out << "cross(" << b << "," << p << "," << q << ").\n";
-}
 
 // clingo's count (0, 1 or 2 for two or more) of every board in the facts file, by board number.
 std::map<int, int> clingoCounts(const std::string& facts)
