@@ -35,7 +35,9 @@ e2e_start() {
 e2e_start_x() {
     local fifo="$E2E_OUT/displayfd"
     rm -f "$fifo" && mkfifo "$fifo"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >"$E2E_OUT/xvfb.log" 2>&1 &
+    # -noreset: by default the server resets when its last client leaves, and a client that
+    # connects during the reset (the program right after the xprop below) is turned away.
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$fifo" >"$E2E_OUT/xvfb.log" 2>&1 &
     E2E_XVFB_PID=$!
     local number
     read -r number <"$fifo"
@@ -91,16 +93,30 @@ e2e_mapped_sizes() {
 # The program on the running X server (extra arguments go to the program); returns once its
 # main window shows.
 e2e_start_program() {
-    # Files the program or its dialogs write by default (print.pdf) land in the case's folder.
-    HOME="$E2E_OUT" "$E2E_KOVRA" "$@" >"$E2E_OUT/kovra.log" 2>&1 &
-    E2E_APP_PID=$!
-    E2E_WINDOW=""
-    for _ in $(seq 100); do
-        E2E_WINDOW=$(xdotool search --name ' - 解答ツール$' 2>/dev/null | head -n 1) || true
+    local attempt
+    for attempt in 1 2; do
+        # Files the program or its dialogs write by default (print.pdf) land in the case's folder.
+        HOME="$E2E_OUT" "$E2E_KOVRA" "$@" >"$E2E_OUT/kovra.log" 2>&1 &
+        E2E_APP_PID=$!
+        E2E_WINDOW=""
+        for _ in $(seq 100); do
+            E2E_WINDOW=$(xdotool search --name ' - 解答ツール$' 2>/dev/null | head -n 1) || true
+            [ -n "$E2E_WINDOW" ] && break
+            kill -0 "$E2E_APP_PID" 2>/dev/null || break
+            sleep 0.1
+        done
         [ -n "$E2E_WINDOW" ] && break
-        sleep 0.1
+        # A refused connection is the X server's passing state, not the program's fault: once more.
+        grep -q 'could not connect to display' "$E2E_OUT/kovra.log" || break
+        wait "$E2E_APP_PID" 2>/dev/null || true
+        sleep 0.5
     done
-    [ -n "$E2E_WINDOW" ] || { echo "the main window never appeared" >&2; cat "$E2E_OUT/kovra.log" >&2; exit 1; }
+    if [ -z "$E2E_WINDOW" ]; then
+        echo "the main window never appeared" >&2
+        cat "$E2E_OUT/kovra.log" >&2
+        [ -n "${E2E_XVFB_PID:-}" ] && { echo "the X server's log:" >&2; cat "$E2E_OUT/xvfb.log" >&2; }
+        exit 1
+    fi
     e2e_settle
 }
 
