@@ -4,9 +4,11 @@
 #include "generate/random.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -34,7 +36,7 @@ struct Style {
     int doublePercent;     // a new bridge is a double one
     // Cutting down to one solution, a single bridge that differs becomes double (else it goes).
     // Doubles settle a second solution in fewer changes; a puzzle of the search grade does
-    // better with fewer of them, which the built-in solver would lay at once.
+    // better without them, which the built-in solver would lay at once.
     int repairDoublePercent;
     int loopPercent;       // a step joins two islands already there, when it can
     bool lattice;          // new islands on every other row and column, but for a few
@@ -48,10 +50,11 @@ constexpr Style styleOf(Grade grade)
     switch (grade) {
     case Grade::deduction: return {60, 70, 30, false, 100, 100, 100, 100};
     case Grade::trial: return {40, 70, 30, false, 100, 100, 100, 100};
-    // On a small board a few more islands than asked leave the built-in solver more to get lost
-    // in; on a large one a few less keep the complete search quick on these tree-like boards,
-    // which it finds hard as well.
-    case Grade::search: return {20, 10, 0, true, 80, 120, 70, 90};
+    // On a small board more islands than asked leave the built-in solver more to get lost in:
+    // the share of unique 15 x 15 boards beyond it rises steeply with the count (about one in a
+    // hundred with 25 islands, one in seven with 40). On a large one a few less keep the complete
+    // search quick on these tree-like boards, which it finds hard as well.
+    case Grade::search: return {20, 0, 0, true, 100, 140, 70, 90};
     }
     return {40, 70, 30, false, 100, 100, 100, 100};
 }
@@ -78,7 +81,9 @@ struct Grown {
 // new bridge from an island already there, or splits a bridge with a new island, or now and then
 // closes a loop between two islands that see each other. New spots are drawn with a weight that
 // grows steeply with their distance to the nearest island, so the islands spread over the whole
-// board instead of clustering where growth began; short bridges are likelier than long ones.
+// board instead of clustering where growth began. Short bridges are likelier than long ones,
+// except on a lattice, whose islands stand closer: there the longer ones are, so that a few
+// long ones remain.
 class Grower {
 public:
     Grower(Random& rng, int width, int height, const Style& style)
@@ -142,16 +147,22 @@ private:
     }
 
     // Distance to the nearest island, cubed: empty parts of the board draw growth to them. Off
-    // the lattice, when the style has one, a sixteenth of that: a few islands there keep the rows
-    // and columns between the lattice's from standing out as empty.
+    // the lattice, when the style has one, a 256th of that: only where the lattice leaves a wide
+    // gap does an island go there, which keeps the rows and columns between the lattice's from
+    // standing out as empty.
     std::uint64_t spotWeight(int x, int y) const
     {
         const auto r = static_cast<std::uint64_t>(room_[id(x, y)]);
         const bool offLattice = style_.lattice && ((x - spots_[0].x) % 2 != 0 || (y - spots_[0].y) % 2 != 0);
-        return r * r * r * (offLattice ? 1 : 16);
+        return r * r * r * (offLattice ? 1 : 256);
     }
 
-    static std::uint64_t lengthWeight(int dist) { return dist <= 4 ? 4 : dist <= 8 ? 3 : 2; }
+    std::uint64_t lengthWeight(int dist) const
+    {
+        if (style_.lattice)
+            return dist <= 4 ? 2 : 3;
+        return dist <= 4 ? 4 : dist <= 8 ? 3 : 2;
+    }
 
     bool step()
     {
@@ -317,21 +328,34 @@ bool spreadWell(const Board& board)
 
 // --- Uniqueness -----------------------------------------------------------------------------------
 
-// Cuts the grown solution down to the only one: while the complete search finds a second
-// solution, one bridge count of the grown solution where the two differ is changed (a single
-// bridge becomes double or goes, a double one single, an unused pair gets a bridge). The numbers
-// at both ends change with it, so the second solution no longer fits, and the grown one still
-// does: it is kept crossing-free and connected.
+// Cuts the grown solution down to the only one: while there is a second solution, one bridge
+// count of the grown solution where the two differ is changed (a single bridge becomes double or
+// goes, a double one single, an unused pair gets a bridge). The numbers at both ends change with
+// it, so the second solution no longer fits, and the grown one still does: it is kept
+// crossing-free and connected.
+//
+// Most second solutions are a swap around a rectangle: four islands at its corners, one bridge
+// more on two opposite sides and one less on the other two, which leaves every number as it is.
+// Those are found by a look at each island's two sides; only when none is left does the complete
+// search look for a second solution, and prove that there is none.
 class Repairer {
 public:
     Repairer(Random& rng, Grown& g, const Limits& limits, int doublePercent)
-        : rng_(rng), g_(g), limits_(limits), doublePercent_(doublePercent), cover_(static_cast<std::size_t>(g.board.width * g.board.height), 0)
+        : rng_(rng), g_(g), limits_(limits), doublePercent_(doublePercent), cover_(static_cast<std::size_t>(g.board.width * g.board.height), 0),
+          right_(g.board.islands.size(), -1), below_(g.board.islands.size(), -1)
     {
-        for (std::size_t e = 0; e < g.problem.pairs.size(); ++e)
+        for (std::size_t e = 0; e < g.problem.pairs.size(); ++e) {
+            const complete::Pair& p = g.problem.pairs[e];
             if (g.solution[e] > 0)
-                for (int c : g.problem.pairs[e].cells)
+                for (int c : p.cells)
                     ++cover_[static_cast<std::size_t>(c)];
+            (p.horizontal ? right_ : below_)[static_cast<std::size_t>(p.a)] = static_cast<int>(e);
+        }
     }
+
+    // The search nodes of the proof that the solution is the only one, once run has returned true:
+    // 1 when the search's propagation alone settled the board.
+    std::uint64_t proofNodes() const { return proofNodes_; }
 
     bool run()
     {
@@ -344,13 +368,20 @@ public:
         for (std::size_t edit = 0; edit <= changes; ++edit) {
             if (overLimit(limits_))
                 return false;
+            if (const std::optional<Solution> swapped = swapAround()) {
+                if (!changeAgainst(*swapped))
+                    return false;
+                continue;
+            }
             complete::SearchLimits limits;
             limits.maxSolutions = 2;
             limits.maxNodes = maxNodes;
             const complete::SearchResult result = complete::search(g_.problem, limits);
             const complete::Count count = complete::countOf(result);
-            if (count == complete::Count::unique)
+            if (count == complete::Count::unique) {
+                proofNodes_ = result.nodes;
                 return true;
+            }
             if (count != complete::Count::several)
                 return false;
             const Solution& other = result.solutions[0] != g_.solution ? result.solutions[0] : result.solutions[1];
@@ -361,7 +392,54 @@ public:
     }
 
 private:
+    // A second solution that differs from the grown one by a swap around a rectangle, or nullopt.
+    // The rectangle's sides are pairs: an island, the next ones to its right and below it, and
+    // the island both of those see. A side that gains its first bridge must cross none, and one
+    // that loses its last must leave the islands joined; the four sides never cross each other.
+    std::optional<Solution> swapAround() const
+    {
+        const std::vector<complete::Pair>& pairs = g_.problem.pairs;
+        const Solution& now = g_.solution;
+        const auto at = [](const std::vector<int>& side, int island) { return side[static_cast<std::size_t>(island)]; };
+        for (int a = 0; a < static_cast<int>(right_.size()); ++a) {
+            const int top = at(right_, a), left = at(below_, a);
+            if (top < 0 || left < 0)
+                continue;
+            const int right = at(below_, pairs[static_cast<std::size_t>(top)].b);
+            const int bottom = at(right_, pairs[static_cast<std::size_t>(left)].b);
+            if (right < 0 || bottom < 0 || pairs[static_cast<std::size_t>(right)].b != pairs[static_cast<std::size_t>(bottom)].b)
+                continue;
+            for (const bool acrossGains : {true, false}) {
+                const std::array<int, 2> gain = acrossGains ? std::array{top, bottom} : std::array{left, right};
+                const std::array<int, 2> loss = acrossGains ? std::array{left, right} : std::array{top, bottom};
+                const auto count = [&](int e) { return now[static_cast<std::size_t>(e)]; };
+                const bool fits = std::all_of(gain.begin(), gain.end(), [&](int e) {
+                    return count(e) == 1 || (count(e) == 0 && !crossesSolution(static_cast<std::size_t>(e)));
+                }) && count(loss[0]) > 0 && count(loss[1]) > 0;
+                if (!fits)
+                    continue;
+                Solution swapped = now;
+                for (int e : gain)
+                    ++swapped[static_cast<std::size_t>(e)];
+                for (int e : loss)
+                    --swapped[static_cast<std::size_t>(e)];
+                if ((swapped[static_cast<std::size_t>(loss[0])] == 0 || swapped[static_cast<std::size_t>(loss[1])] == 0) &&
+                    !connected(swapped))
+                    continue;
+                return swapped;
+            }
+        }
+        return std::nullopt;
+    }
+
     bool connectedWithout(std::size_t skip) const
+    {
+        Solution without = g_.solution;
+        without[skip] = 0;
+        return connected(without);
+    }
+
+    bool connected(const Solution& solution) const
     {
         const std::size_t n = g_.board.islands.size();
         std::vector<int> parent(n);
@@ -374,7 +452,7 @@ private:
         };
         std::size_t groups = n;
         for (std::size_t e = 0; e < g_.problem.pairs.size(); ++e)
-            if (e != skip && g_.solution[e] > 0) {
+            if (solution[e] > 0) {
                 const int a = find(g_.problem.pairs[e].a), b = find(g_.problem.pairs[e].b);
                 if (a != b) {
                     parent[static_cast<std::size_t>(a)] = b;
@@ -426,6 +504,8 @@ private:
     const Limits& limits_;
     int doublePercent_;
     std::vector<int> cover_;  // grown bridges over each cell
+    std::vector<int> right_, below_;  // each island's pair with the next island that way, or -1
+    std::uint64_t proofNodes_ = 0;
 };
 
 }  // namespace
@@ -475,7 +555,12 @@ std::optional<Puzzle> generate(const Request& request, std::uint64_t seed, const
         // A board too crowded to reach the count, or islands bunched up, is grown again.
         if (static_cast<int>(g.board.islands.size()) * 5 < fewest * 4 || !spreadWell(g.board))
             continue;
-        if (!Repairer(rng, g, limits, style.repairDoublePercent).run())
+        Repairer repairer(rng, g, limits, style.repairDoublePercent);
+        if (!repairer.run())
+            continue;
+        // What the complete search settles without branching, the built-in solver settles too
+        // (so it was on every such board of thousands measured): no use grading it for search.
+        if (request.grade == Grade::search && repairer.proofNodes() <= 1)
             continue;
         for (std::size_t i = 0; i < g.board.islands.size(); ++i)
             g.board.islands[i].number = g.problem.need[i];

@@ -1,10 +1,11 @@
 // The generator: new puzzles with exactly one solution, at a size and a grade.
 //
 // A puzzle is grown as its own solution: islands joined by bridge runs into one group, spread
-// over the whole board, then stripped to the islands and their numbers. The complete solver
-// (complete/) then looks for a second solution; while there is one, a bridge count of the grown
-// solution where the two differ is changed, which rules that second solution out and keeps the
-// grown one. A unique puzzle is kept when the built-in auto-solver grades it as asked.
+// over the whole board, then stripped to the islands and their numbers. Then, while there is a
+// second solution (a swap of bridges around four islands, found by a look at the board, or else
+// one the complete solver of complete/ finds), a bridge count of the grown solution where the two
+// differ is changed, which rules that second solution out and keeps the grown one. A puzzle the
+// complete solver proves unique is kept when the built-in auto-solver grades it as asked.
 //
 // Pure: a request and a seed give one board, the same on every run of the same build, on any
 // thread. Random numbers come from the generator's own xoshiro256** (generate/random.h); nothing
@@ -38,7 +39,8 @@ struct Request {
     complete::Grade grade = complete::Grade::trial;
     // About this many islands, 2..mostIslands; 0: defaultIslands. The deduction and trial grades
     // keep to it unless the board fills up first (never below four fifths of it); the search
-    // grade draws its count from four fifths to six fifths of it.
+    // grade draws its count from it to two fifths more on a board of 15 x 15 or less, and from
+    // seven tenths to nine tenths of it on 30 x 40 (between them in proportion to the area).
     int islands = 0;
 };
 

@@ -105,7 +105,8 @@ TEST(Generate, EveryGradeAtSizesOfTheWindow)
 
 TEST(Generate, IslandsAsAsked)
 {
-    // Deduction and trial keep to the count; search draws it from around it.
+    // Deduction and trial keep to the count; search draws it from the count to two fifths more
+    // on a board this small.
     const std::optional<Puzzle> trial = generate(requestOf(15, 15, Grade::trial, 40), 3);
     ASSERT_TRUE(trial);
     EXPECT_EQ(trial->board.islands.size(), 40u);
@@ -115,8 +116,8 @@ TEST(Generate, IslandsAsAsked)
     for (std::uint64_t seed = 1; seed <= 2; ++seed) {
         const std::optional<Puzzle> search = generate(requestOf(14, 14, Grade::search, 30), seed);
         ASSERT_TRUE(search);
-        EXPECT_GE(search->board.islands.size(), 24u);
-        EXPECT_LE(search->board.islands.size(), 36u);
+        EXPECT_GE(search->board.islands.size(), 30u);
+        EXPECT_LE(search->board.islands.size(), 42u);
     }
     EXPECT_EQ(defaultIslands(15, 15), 28);
     EXPECT_EQ(mostIslands(7, 7), 16);
