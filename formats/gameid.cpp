@@ -22,7 +22,6 @@ constexpr int lowestBridgeLimit = 1, highestBridgeLimit = 4;
 constexpr char firstDigitIsland = '1', lastDigitIsland = '9';   // islands 1..9
 constexpr char firstLetterIsland = 'A', lastLetterIsland = 'G'; // islands 10..16
 constexpr char firstRun = 'a', lastRun = 'z';                   // 1..26 empty cells
-constexpr int longestRun = lastRun - firstRun + 1;
 // The collection refuses islands side by side, so the writer does too.
 // A save file is records KEY:LENGTH:VALUE, each ending in a line feed, the key padded with spaces.
 // The first is SAVEFILE; GAME names the puzzle, PARAMS (CPARAMS for the game being played, when
@@ -240,23 +239,8 @@ Encoded encodeGameId(const Board& board)
                                 "; the desktop collection takes no such puzzle"};
         }
     std::string text = std::to_string(board.width) + sizeSeparator + std::to_string(board.height) +
-                       bridgeLimitOption + std::to_string(kovraBridgeLimit) + paramsEnd;
-    int run = 0;
-    const auto endRun = [&] {
-        if (run > 0)
-            text += static_cast<char>(firstRun + run - 1);
-        run = 0;
-    };
-    for (const std::uint8_t n : board.islands) {
-        if (n == 0) {
-            if (++run == longestRun)
-                endRun();
-            continue;
-        }
-        endRun();
-        text += static_cast<char>(n < 10 ? '0' + n : firstLetterIsland + n - 10);
-    }
-    endRun();
+                       bridgeLimitOption + std::to_string(kovraBridgeLimit) + paramsEnd +
+                       writeCells(board.islands, firstRun, lastRun);
     return {text + "\n", {}};
 }
 

@@ -115,4 +115,27 @@ std::string describeByte(int c)
 
 std::string cellName(int x, int y) { return "(" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
 
+std::string writeCells(const std::vector<std::uint8_t>& islands, char firstRun, char lastRun)
+{
+    const int longestRun = lastRun - firstRun + 1;
+    std::string text;
+    int run = 0;
+    const auto endRun = [&] {
+        if (run > 0)
+            text += static_cast<char>(firstRun + run - 1);
+        run = 0;
+    };
+    for (const std::uint8_t n : islands) {
+        if (n == 0) {
+            if (++run == longestRun)
+                endRun();
+            continue;
+        }
+        endRun();
+        text += static_cast<char>('0' + n);
+    }
+    endRun();
+    return text;
+}
+
 }  // namespace kovra::formats::detail

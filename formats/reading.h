@@ -1,11 +1,12 @@
-// What the decoders share: places in the text, numbers, and the reasons Kovra's board gives for
-// refusing a size or an island. Private to formats/.
+// What the codecs share: places in the text, numbers, the reasons Kovra's board gives for
+// refusing a size or an island, and the cells of the one-line formats. Private to formats/.
 #pragma once
 
 #include "formats/formats.h"
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kovra::formats::detail {
 
@@ -53,5 +54,9 @@ std::string describeByte(int c);
 
 // "(x, y)"
 std::string cellName(int x, int y);
+
+// The cells in reading order as the game id and the URL write them: an island as its digit, a run
+// of water as one letter, `firstRun` for one cell up to `lastRun` (a longer run takes several).
+std::string writeCells(const std::vector<std::uint8_t>& islands, char firstRun, char lastRun);
 
 }  // namespace kovra::formats::detail

@@ -21,7 +21,6 @@ constexpr char unknownIsland = '.';
 constexpr char twoHexDigits = '-';    // a clue 16..255
 constexpr char threeHexDigits = '+';  // a clue 256..4095
 constexpr char firstRun = 'g', lastRun = 'z';  // 1..20 empty cells
-constexpr int longestRun = lastRun - firstRun + 1;
 // 0-9 and a-f are a clue of that hex value; any other character is ignored, and so is whatever
 // follows once the board is full. A body that ends early leaves the rest of the board empty.
 // The writer adds a '/' when the body's last character is not a letter or digit, which a Kovra
@@ -153,23 +152,8 @@ Decoded decodeUrl(std::string_view text)
 std::string detail::encodeUrl(const Board& board)
 {
     std::string text(writtenStart);
-    text += std::to_string(board.width) + "/" + std::to_string(board.height) + "/";
-    int run = 0;
-    const auto endRun = [&] {
-        if (run > 0)
-            text += static_cast<char>(firstRun + run - 1);
-        run = 0;
-    };
-    for (const std::uint8_t n : board.islands) {
-        if (n == 0) {
-            if (++run == longestRun)
-                endRun();
-            continue;
-        }
-        endRun();
-        text += "0123456789abcdef"[n];
-    }
-    endRun();
+    text += std::to_string(board.width) + "/" + std::to_string(board.height) + "/" +
+            writeCells(board.islands, firstRun, lastRun);
     return text + "\n";
 }
 
