@@ -113,17 +113,17 @@ struct Tally {
 // The auto-solve button on the islands: solved or not, with the window's own solver.
 bool solvedByAutoSolver(const complete::Board& board)
 {
-    const std::unique_lock lock = complete::lockPuzzleState();
-    const PuzzleState saved = puzzle;
-    puzzle.boardWidth = static_cast<std::uint8_t>(board.width);
-    puzzle.boardHeight = static_cast<std::uint8_t>(board.height);
-    resetBoard();
+    PuzzleState state;
+    state.boardWidth = static_cast<std::uint8_t>(board.width);
+    state.boardHeight = static_cast<std::uint8_t>(board.height);
+    for (int x = 0; x < gridColumns; ++x)
+        for (int y = 0; y < gridRows; ++y)
+            state.grid[x][y] = x >= 1 && x <= board.width && y >= 1 && y <= board.height ? cellEmpty : cellOutside;
     for (const complete::Island& i : board.islands)
-        puzzle.grid[i.x][i.y] = static_cast<std::uint8_t>(i.number);
-    autoSolve();
-    const bool solved = puzzle.messageIndex == 0 && puzzle.remainingIslands == 0;
-    puzzle = saved;
-    return solved;
+        state.grid[i.x][i.y] = static_cast<std::uint8_t>(i.number);
+    SolverState scratch;
+    autoSolve(state, scratch);
+    return state.messageIndex == 0 && state.remainingIslands == 0;
 }
 
 void count(const generate::Puzzle& p, Grade grade, Tally& t)

@@ -30,7 +30,8 @@ PuzzleState solvable(int w, int h, int linksPer100, int maxLength, unsigned seed
 {
     for (unsigned s = seed; s < seed + 2000; ++s) {
         PuzzleState board = generated(w, h, linksPer100, maxLength, s);
-        autoSolve();
+        SolverState scratch;
+        autoSolve(puzzle, scratch);
         if (puzzle.messageIndex == 0)
             return board;
     }
@@ -44,11 +45,13 @@ PuzzleState built(const std::function<void()>& build)
     return puzzle;
 }
 
-void solve(benchmark::State& state, const PuzzleState& board, void (*solver)())
+// The solver's scratch is made once, as the window's and the generator's callers keep theirs.
+void solve(benchmark::State& state, const PuzzleState& board, void (*solver)(SolverState&))
 {
+    SolverState scratch;
     for (auto _ : state) {
         puzzle = board;
-        solver();
+        solver(scratch);
         benchmark::DoNotOptimize(puzzle.grid);
     }
     state.counters["message"] = puzzle.messageIndex;
@@ -89,10 +92,10 @@ void registerAll()
         all.push_back({"hard " + hard.name, built([&] { testing::setBoard(hard.rows); }), true});
     for (const Board& b : all) {
         benchmark::RegisterBenchmark(("fast/" + b.name).c_str(),
-                                     [&b](benchmark::State& s) { solve(s, b.state, &autoSolve); })
+                                     [&b](benchmark::State& s) { solve(s, b.state, [](SolverState& scratch) { autoSolve(puzzle, scratch); }); })
             ->Unit(benchmark::kMicrosecond);
         auto* ref = benchmark::RegisterBenchmark(("reference/" + b.name).c_str(),
-                                                 [&b](benchmark::State& s) { solve(s, b.state, [] { reference::autoSolve(); }); })
+                                                 [&b](benchmark::State& s) { solve(s, b.state, [](SolverState&) { reference::autoSolve(); }); })
                         ->Unit(benchmark::kMillisecond);
         if (b.referenceIsSlow)
             ref->Iterations(1);

@@ -70,23 +70,23 @@ struct Scored {
     int message = 0;
 };
 
-Scored evaluate(const Rows& rows)
+Scored evaluate(const Rows& rows, SolverState& solver)
 {
     resetPuzzleState();
     testing::setBoard(rows);
     const std::uint64_t before = solver.work;
-    autoSolve();
+    autoSolve(puzzle, solver);
     return {rows, solver.work - before, puzzle.messageIndex};
 }
 
-double millisecondsFor(const Rows& rows)
+double millisecondsFor(const Rows& rows, SolverState& solver)
 {
     double best = 1e30;
     for (int k = 0; k < 3; ++k) {
         resetPuzzleState();
         testing::setBoard(rows);
         const auto t0 = std::chrono::steady_clock::now();
-        autoSolve();
+        autoSolve(puzzle, solver);
         const auto t1 = std::chrono::steady_clock::now();
         best = std::min(best, std::chrono::duration<double, std::milli>(t1 - t0).count());
     }
@@ -285,6 +285,7 @@ int main(int argc, char** argv)
     const char* const kinds[] = {"dense", "checker", "columns", "hubs", "rows", "puzzle"};
     std::vector<Scored> climbs;  // the best board of every climb
     Scored current, best;
+    SolverState solver;
     long sinceGain = 0;
     int climb = 0;
     long step = 0;
@@ -296,7 +297,7 @@ int main(int argc, char** argv)
             if (step > 0)
                 climbs.push_back(best);
             const std::string kind = o.start == "mixed" ? kinds[climb % 6] : o.start;
-            current = evaluate(fromRows.empty() ? startBoard(kind, rng, o.width, o.height) : fromRows);
+            current = evaluate(fromRows.empty() ? startBoard(kind, rng, o.width, o.height) : fromRows, solver);
             best = current;
             sinceGain = 0;
             ++climb;
@@ -304,7 +305,7 @@ int main(int argc, char** argv)
         }
         Rows next = current.rows;
         mutate(next, rng);
-        Scored tried = evaluate(next);
+        Scored tried = evaluate(next, solver);
         ++sinceGain;
         if (tried.work >= current.work) {
             if (tried.work > best.work) {
@@ -330,7 +331,7 @@ int main(int argc, char** argv)
         }
         std::cout << path << " work " << climbs[static_cast<std::size_t>(k)].work << " message "
                   << climbs[static_cast<std::size_t>(k)].message << " ms "
-                  << millisecondsFor(climbs[static_cast<std::size_t>(k)].rows) << "\n";
+                  << millisecondsFor(climbs[static_cast<std::size_t>(k)].rows, solver) << "\n";
     }
     return exitOk;
 }

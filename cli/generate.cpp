@@ -73,8 +73,8 @@ bool parseSize(const std::string& text, int& width, int& height, std::string& pr
     return true;
 }
 
-// The .blg bytes `import` writes for these islands. setImportedPuzzle works on `puzzle`, which
-// the generator's threads borrow while they grade: it is held for the time.
+// The .blg bytes `import` writes for these islands (through `puzzle`, which only this thread
+// uses: the generator's workers grade on states of their own).
 std::string puzzleFileOf(const complete::Board& board)
 {
     std::vector<std::vector<std::uint8_t>> rows(static_cast<std::size_t>(board.height),
@@ -82,7 +82,6 @@ std::string puzzleFileOf(const complete::Board& board)
     for (const complete::Island& island : board.islands)
         rows[static_cast<std::size_t>(island.y - 1)][static_cast<std::size_t>(island.x - 1)] =
             static_cast<std::uint8_t>(island.number);
-    const std::unique_lock lock = complete::lockPuzzleState();
     setImportedPuzzle(rows);
     const PuzzleBytes bytes = encodePuzzleFile();
     return {reinterpret_cast<const char*>(bytes.data), bytes.size};

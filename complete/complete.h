@@ -3,9 +3,8 @@
 //
 // Works on values: a Board (size, islands, which rule set) is turned into a Problem (islands and
 // the candidate pairs with the cells each pair's bridge would cover), and `search` returns the
-// solutions as values. Nothing here reads or writes the process-wide `puzzle`, except `grade`,
-// which says how it keeps that safe. Every function is reentrant: several threads may analyse
-// several boards at once.
+// solutions as values. Nothing here reads or writes the process-wide `puzzle`. Every function is
+// reentrant: several threads may analyse several boards at once.
 //
 // The rules: every island carries exactly its number of bridges, at most two bridges join one
 // pair, bridges run straight between the nearest islands of a row or column, never cross and
@@ -24,11 +23,14 @@
 
 #include <chrono>
 #include <cstdint>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace kovra {
+struct SolverState;
+}
 
 namespace kovra::complete {
 
@@ -123,23 +125,18 @@ std::vector<std::uint8_t> solutionCanvas(const Board& board, const Problem& prob
 enum class Grade { deduction, trial, search };
 
 // Runs the built-in auto-solver on the board and grades it; meant for puzzles the search found
-// unique. The built-in solver lives on the process-wide `puzzle` and its own scratch state, so
-// this takes one process-wide lock, saves `puzzle` and the solver state, places the board, solves
-// and puts both back before it unlocks: any number of threads may call it at once, and a caller's
-// `puzzle` is as it was afterwards. Code that uses `puzzle` without this lock (the window, the
-// command-line tool's own steps) must not run on another thread at the same time.
+// unique. The solver works on a puzzle state of this call's own and on `solver`, its scratch: a
+// caller that grades many boards keeps one SolverState and saves setting it up each time; the
+// first form makes one for the call. Any number of threads may grade at once, each with its own
+// scratch.
 //
 // A Rules::has board whose islands are side by side is placed with a gap cell between every two
 // columns and rows, which keeps every pair and every crossing as it is; a board that then does not
 // fit 30 x 40 is graded search.
 Grade grade(const Board& board);
+Grade grade(const Board& board, SolverState& solver);
 
 const char* gradeName(Grade grade);  // "deduction", "trial", "search"
-
-// The lock `grade` holds while it borrows `puzzle`. Code that uses `puzzle` while other threads
-// may be grading (the command-line tool writing a puzzle file while a generator runs) holds it
-// for that time, so that neither sees the other's board.
-[[nodiscard]] std::unique_lock<std::mutex> lockPuzzleState();
 
 // --- The .has format ----------------------------------------------------------------------------
 

@@ -1,16 +1,13 @@
-// The grade: the built-in auto-solver on a board of its own, under one lock.
+// The grade: the built-in auto-solver on a puzzle state of its own.
 #include "complete/complete.h"
 
 #include "board/board.h"
 #include "solver/solver.h"
 
-#include <mutex>
 
 namespace kovra::complete {
 
 namespace {
-
-std::mutex builtInSolverLock;
 
 bool sideBySide(const Board& board)
 {
@@ -24,54 +21,53 @@ bool sideBySide(const Board& board)
     return false;
 }
 
-// The board on `puzzle` with its outside ring, every `spread`-th cell; false when it is larger
+// The board on `state` with its outside ring, every `spread`-th cell; false when it is larger
 // than a board of the window, which is all the built-in solver is made for.
-bool place(const Board& board, int spread)
+bool place(const Board& board, int spread, PuzzleState& state)
 {
     const int w = spread * (board.width - 1) + 1, h = spread * (board.height - 1) + 1;
     if (w < 1 || h < 1 || w > maxBoardWidth || h > maxBoardHeight)
         return false;
-    puzzle.boardWidth = static_cast<std::uint8_t>(w);
-    puzzle.boardHeight = static_cast<std::uint8_t>(h);
+    state.boardWidth = static_cast<std::uint8_t>(w);
+    state.boardHeight = static_cast<std::uint8_t>(h);
     for (int x = 0; x < gridColumns; ++x)
         for (int y = 0; y < gridRows; ++y)
-            puzzle.grid[x][y] = (x >= 1 && x <= w && y >= 1 && y <= h) ? cellEmpty : cellOutside;
+            state.grid[x][y] = (x >= 1 && x <= w && y >= 1 && y <= h) ? cellEmpty : cellOutside;
     for (const Island& island : board.islands)
-        puzzle.grid[spread * (island.x - 1) + 1][spread * (island.y - 1) + 1] =
+        state.grid[spread * (island.x - 1) + 1][spread * (island.y - 1) + 1] =
             static_cast<std::uint8_t>(island.number);
     return true;
 }
 
 }  // namespace
 
-std::unique_lock<std::mutex> lockPuzzleState() { return std::unique_lock(builtInSolverLock); }
-
 Grade grade(const Board& board)
 {
-    const std::lock_guard lock(builtInSolverLock);
-    const PuzzleState savedPuzzle = puzzle;
-    const SolverState savedSolver = solver;
+    SolverState solver;
+    return grade(board, solver);
+}
+
+Grade grade(const Board& board, SolverState& solver)
+{
+    PuzzleState state;
 
     // On a .has board, islands side by side are joined; a gap between every two columns and rows
     // keeps each pair and each crossing and lets the built-in solver join them too.
     const int spread = board.rules == Rules::has && sideBySide(board) ? 2 : 1;
     Grade result = Grade::search;
-    if (place(board, spread)) {
+    if (place(board, spread, state)) {
         // The auto-solver's own first steps: its sweeps until they stop. Solved there means no
         // trial step was needed; otherwise the whole auto-solver decides between trial and search.
-        prepareSolve();
-        deduceToFixpoint();
-        if (puzzle.messageIndex == 0 && puzzle.remainingIslands == 0) {
+        prepareSolve(state, solver);
+        deduceToFixpoint(state, solver);
+        if (state.messageIndex == 0 && state.remainingIslands == 0) {
             result = Grade::deduction;
         } else {
-            autoSolve();
-            if (puzzle.messageIndex == 0)
+            autoSolve(state, solver);
+            if (state.messageIndex == 0)
                 result = Grade::trial;
         }
     }
-
-    puzzle = savedPuzzle;
-    solver = savedSolver;
     return result;
 }
 

@@ -116,7 +116,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     backToStart();
     if (puzzle.mode == modeSolveFresh)
         pressLeft(buttonX, layout::upperPanelButtonTop + 10, noPaint, nullptr);
-    autoSolve();
+    SolverState scratch;
+    autoSolve(puzzle, scratch);
     require(puzzle.historyLength >= 0 && puzzle.historyLength < historyCapacity);
 
     // Whatever play made of it saves into a file that reads back whole and saves the same stream

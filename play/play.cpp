@@ -211,7 +211,8 @@ Repaint startAutoSolve(PaintNow paintNow, void* context)
     if (paintNow)
         paintNow(context);
     puzzle.messageIndex = 0;
-    autoSolve();
+    SolverState scratch;
+    autoSolve(puzzle, scratch);
     puzzle.mode = modeSolved;
     return full();
 }

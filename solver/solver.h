@@ -1,9 +1,13 @@
 // The auto-solver.
 //
-// Works in place on `puzzle.grid` and reports only through `puzzle.messageIndex`:
+// Works in place on the puzzle state it is handed and reports only through its `messageIndex`:
 //   0 solved, 1 the puzzle is not consistent, 2 the puzzle is beyond the solver.
 // Reads boardWidth, boardHeight and islandCount; writes grid, remainingIslands, islandCount
 // (prepareSolve only) and messageIndex. Never touches mode or the move history.
+//
+// Every function takes that puzzle state and a SolverState, the scratch the solver keeps between
+// its steps, both by reference. Neither is shared with anything else, so two solves on two
+// states run on two threads at once; the window passes its one `puzzle`.
 //
 // Three layers, each usable on its own:
 //   island analysis and forced bridges: countBridges, findNeeds, layRun, applyNeeds, deduceSweep;
@@ -12,14 +16,20 @@
 //
 // Every scan, run and walk treats a cell outside x 1..boardWidth, y 1..boardHeight as an outside
 // cell, whatever the grid holds there, so a board from a damaged file cannot lead the solver off
-// the board. No allocation, no recursion; the working state is fixed-size and process-wide.
+// the board. No recursion; the working state is fixed-size, and the only allocation is the island
+// model's, once in a SolverState's life (a caller that solves many boards keeps one).
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "board/board.h"
 
 namespace kovra {
+
+namespace solving {
+struct Engine;
+}
 
 // Direction codes, as passed to applyNeeds as the left-out direction.
 enum DirectionCode : int {
@@ -61,58 +71,68 @@ struct SolverState {
     std::uint8_t backupGrid[gridColumns][gridRows] = {};
     std::int32_t savedRemaining = 0;
 
+    // The cells marked visitWaiting, a bit each in visiting order (47x + y): the next island to
+    // expand is found without a scan.
+    std::uint64_t waiting[(gridColumns * gridRows + 63) / 64] = {};
+
     // Grows with the work the solver does (islands, bridges and cells looked at); never reset
     // by it. A deterministic measure of cost for the search for hard boards in bench/.
     std::uint64_t work = 0;
-};
 
-// The solver's scratch state; nothing in it outlives a call in any way that matters.
-extern SolverState solver;
+    // The island model and the trials' memory, made when autoSolve or trialStep first needs them.
+    std::unique_ptr<solving::Engine> engine;
+
+    SolverState();
+    ~SolverState();
+    SolverState(SolverState&&) noexcept;
+    SolverState& operator=(SolverState&&) noexcept;
+};
 
 // --- Island analysis and forced bridges ---------------------------------------------------------
 
 // Bridges touching the island at (x, y): vertical codes above and below, horizontal beside.
-int countBridges(int x, int y);
+int countBridges(PuzzleState& state, SolverState& solver, int x, int y);
 
 // How many more bridges each direction of the undone island at (x, y) can take, given its own
 // missing count; results in solver.needUp/Down/Left/Right.
-void findNeeds(int x, int y, int ownMissing);
+void findNeeds(PuzzleState& state, SolverState& solver, int x, int y, int ownMissing);
 
 // Writes `code` from (x, y) on in steps of (dx, dy) up to the next undone island; sets changed.
-void layRun(int x, int y, int dx, int dy, int code);
+void layRun(PuzzleState& state, SolverState& solver, int x, int y, int dx, int dy, int code);
 
 // Lays the given needs (2 a double run, 1 one more bridge) from (x, y), except toward `leftOut`.
-void applyNeeds(int x, int y, int up, int down, int left, int right, int leftOut);
+void applyNeeds(PuzzleState& state, SolverState& solver, int x, int y, int up, int down, int left, int right,
+                int leftOut);
 
 // One deduction sweep: marks satisfied islands done and lays every bridge the counts force.
 // Sets messageIndex 1 on a contradiction: at once for too many bridges, at the end for too few.
-void deduceSweep();
+void deduceSweep(PuzzleState& state, SolverState& solver);
 
 // --- Connectivity check -------------------------------------------------------------------------
 
 // Sets messageIndex 1 at the first closed group of done islands smaller than islandCount.
-void checkConnectivity();
-void floodGroup(int x, int y);
-void expandIsland(int x, int y);
-void findFrontier();
-void markGroupDone();
+void checkConnectivity(PuzzleState& state, SolverState& solver);
+void floodGroup(PuzzleState& state, SolverState& solver, int x, int y);
+void expandIsland(PuzzleState& state, SolverState& solver, int x, int y);
+void findFrontier(PuzzleState& state, SolverState& solver);
+void markGroupDone(PuzzleState& state, SolverState& solver);
 
 // --- Trial search and driver --------------------------------------------------------------------
 
 // Strips the board to its islands; sets remainingIslands and islandCount; messageIndex 0.
-void prepareSolve();
+void prepareSolve(PuzzleState& state, SolverState& solver);
 
 // Sweeps until nothing changes, then checks connectivity; leaves messageIndex 0 or 1.
-void deduceToFixpoint();
+void deduceToFixpoint(PuzzleState& state, SolverState& solver);
 
 // backupSave copies the board and remainingIslands aside, backupRestore copies them back.
-void backupBoard(int operation);
+void backupBoard(PuzzleState& state, SolverState& solver, int operation);
 
 // Tries islands missing one or two bridges; lays one concluded bridge, or sets messageIndex 2.
-void trialStep();
+void trialStep(PuzzleState& state, SolverState& solver);
 
 // Solves the puzzle in `puzzle.grid` in place. Leaves messageIndex 0 when solved, 1 when the
 // puzzle is inconsistent, 2 when it is beyond the solver.
-void autoSolve();
+void autoSolve(PuzzleState& state, SolverState& solver);
 
 }  // namespace kovra

@@ -195,7 +195,8 @@ TEST(Grade, AUniquePuzzleTheBuiltInSolverSolvesGivesTheSameBoard)
         resetBoard();
         for (const complete::Island& island : board.islands)
             puzzle.grid[island.x][island.y] = static_cast<std::uint8_t>(island.number);
-        autoSolve();
+        SolverState solver;
+        autoSolve(puzzle, solver);
         ASSERT_EQ(puzzle.messageIndex, 0);
         for (int x = 1; x <= 12; ++x)
             for (int y = 1; y <= 12; ++y)

@@ -9,6 +9,9 @@
 namespace kovra {
 namespace {
 
+// The scratch every solve of these tests shares, as a caller that solves many boards keeps one.
+SolverState solver;
+
 using testing::boardPicture;
 using testing::setBoard;
 
@@ -34,7 +37,7 @@ TEST_F(IslandAnalysis, CountBridgesCountsEachNeighbourInItsOwnOrientation)
     };
     for (const Case& c : cases) {
         setBoard(c.board);
-        EXPECT_EQ(countBridges(2, 2), c.expected) << boardPicture();
+        EXPECT_EQ(countBridges(puzzle, solver, 2, 2), c.expected) << boardPicture();
     }
 }
 
@@ -62,7 +65,7 @@ TEST_F(IslandAnalysis, FindNeedsTable)
     };
     for (const Case& c : cases) {
         setBoard(c.board);
-        findNeeds(c.x, c.y, c.own);
+        findNeeds(puzzle, solver, c.x, c.y, c.own);
         EXPECT_EQ(solver.needUp, c.up) << c.what;
         EXPECT_EQ(solver.needDown, c.down) << c.what;
         EXPECT_EQ(solver.needLeft, c.left) << c.what;
@@ -74,10 +77,10 @@ TEST_F(IslandAnalysis, LayRunFillsUpToThePartnerAndRaisesAWholeRun)
 {
     setBoard({"1...2", ".....", "....."});
     solver.changed = 0;
-    layRun(2, 1, 1, 0, cellHorizontal1);
+    layRun(puzzle, solver, 2, 1, 1, 0, cellHorizontal1);
     EXPECT_EQ(boardPicture(), "1---2\n.....\n.....");
     EXPECT_EQ(solver.changed, 1);
-    layRun(2, 1, 1, 0, cellHorizontal2);
+    layRun(puzzle, solver, 2, 1, 1, 0, cellHorizontal2);
     EXPECT_EQ(boardPicture(), "1===2\n.....\n.....");
 }
 
@@ -88,7 +91,7 @@ TEST_F(IslandAnalysis, LayRunStopsAtTheBoardEdgeWhateverTheRingHolds)
         for (int y = 0; y < gridRows; ++y)
             if (!isOnBoard(x, y))
                 puzzle.grid[x][y] = 0;  // a damaged ring
-    layRun(2, 1, 1, 0, cellHorizontal1);
+    layRun(puzzle, solver, 2, 1, 1, 0, cellHorizontal1);
     EXPECT_EQ(boardPicture(), "1----\n.....");
     EXPECT_EQ(puzzle.grid[6][1], 0);
     EXPECT_EQ(puzzle.grid[7][1], 0);
@@ -134,7 +137,7 @@ TEST_F(IslandAnalysis, DeduceSweepTable)
         puzzle.messageIndex = 0;
         puzzle.remainingIslands = 100;
         solver.changed = 7;
-        deduceSweep();
+        deduceSweep(puzzle, solver);
         EXPECT_EQ(boardPicture(), join(c.after)) << c.what;
         EXPECT_EQ(puzzle.messageIndex, c.message) << c.what;
         EXPECT_EQ(puzzle.remainingIslands, 100 + c.doneDelta) << c.what;
@@ -147,11 +150,11 @@ TEST_F(IslandAnalysis, ChangedIsSetOnlyWhenTheSweepChangesSomething)
 {
     setBoard({"2...2", ".....", "2...2"});  // a square of 2s: every way has need 2, nothing forced
     solver.changed = 0;
-    deduceSweep();
+    deduceSweep(puzzle, solver);
     EXPECT_EQ(solver.changed, 0);
     EXPECT_EQ(boardPicture(), "2...2\n.....\n2...2");
     setBoard({"1.1"});
-    deduceSweep();
+    deduceSweep(puzzle, solver);
     EXPECT_EQ(solver.changed, 1);
 }
 

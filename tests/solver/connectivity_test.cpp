@@ -9,6 +9,9 @@
 namespace kovra {
 namespace {
 
+// The scratch every solve of these tests shares, as a caller that solves many boards keeps one.
+SolverState solver;
+
 TEST(Connectivity, Table)
 {
     struct Case {
@@ -34,7 +37,7 @@ TEST(Connectivity, Table)
         testing::setBoard(c.board);
         puzzle.islandCount = c.islandCount;
         solver.groupSize = -1;
-        checkConnectivity();
+        checkConnectivity(puzzle, solver);
         EXPECT_EQ(puzzle.messageIndex, c.message) << c.what;
         if (c.groupSize >= 0) {
             EXPECT_EQ(solver.groupSize, c.groupSize) << c.what;
@@ -49,13 +52,13 @@ TEST(Connectivity, FloodMarksEverythingItReachedAsEarlier)
     for (auto& column : solver.visit)
         for (auto& mark : column)
             mark = visitUntouched;
-    floodGroup(1, 1);
+    floodGroup(puzzle, solver, 1, 1);
     EXPECT_EQ(solver.groupOpen, 0);
     EXPECT_EQ(solver.groupSize, 3);
     for (int x = 1; x <= 5; ++x)
         EXPECT_EQ(solver.visit[x][1], visitEarlier) << x;
     EXPECT_EQ(solver.visit[1][3], visitUntouched);
-    findFrontier();
+    findFrontier(puzzle, solver);
     EXPECT_EQ(solver.frontierFound, 0);
 }
 
@@ -68,7 +71,7 @@ TEST(Connectivity, FrontierIsTheFirstWaitingIslandInVisitingOrder)
             mark = visitUntouched;
     solver.visit[4][1] = visitWaiting;
     solver.visit[1][2] = visitWaiting;
-    findFrontier();
+    findFrontier(puzzle, solver);
     EXPECT_EQ(solver.frontierFound, 1);
     EXPECT_EQ(solver.frontierX, 1);
     EXPECT_EQ(solver.frontierY, 2);

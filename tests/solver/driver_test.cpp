@@ -10,6 +10,9 @@
 namespace kovra {
 namespace {
 
+// The scratch every solve of these tests shares, as a caller that solves many boards keeps one.
+SolverState solver;
+
 using testing::boardPicture;
 using testing::setBoard;
 
@@ -30,7 +33,7 @@ TEST_F(Driver, PrepareSolveKeepsOnlyTheIslands)
 {
     setBoard({"b=b.", "|..9", "H1.0", "c-d."});
     puzzle.messageIndex = 5;
-    prepareSolve();
+    prepareSolve(puzzle, solver);
     EXPECT_EQ(boardPicture(), "2.2.\n...9\n.1.0\n3.4.");
     EXPECT_EQ(puzzle.remainingIslands, 5);
     EXPECT_EQ(puzzle.islandCount, 5);
@@ -59,7 +62,7 @@ TEST_F(Driver, AutoSolveTable)
     };
     for (const Case& c : cases) {
         setBoard(c.board);
-        autoSolve();
+        autoSolve(puzzle, solver);
         EXPECT_EQ(boardPicture(), join(c.result)) << c.what;
         EXPECT_EQ(puzzle.messageIndex, c.message) << c.what;
         EXPECT_EQ(puzzle.remainingIslands, c.remaining) << c.what;
@@ -71,14 +74,14 @@ TEST_F(Driver, GivingUpLeavesTheLastFixpoint)
 {
     setBoard({"3.5.3", ".....", "5.6.5", ".....", "3.5.3"});
     const PuzzleState input = puzzle;
-    autoSolve();
+    autoSolve(puzzle, solver);
     ASSERT_EQ(puzzle.messageIndex, 2);
     const std::string solved = boardPicture();
     puzzle = input;
-    prepareSolve();
+    prepareSolve(puzzle, solver);
     do {
         solver.changed = 0;
-        deduceSweep();
+        deduceSweep(puzzle, solver);
     } while (solver.changed);
     EXPECT_EQ(boardPicture(), solved);
 }
@@ -88,8 +91,8 @@ TEST_F(Driver, TwoMissingTrialLaysOneBridgeTowardTheWayItCouldNotDoWithout)
     // The 2 can take two bridges up and two down. Doing without up means a double run down,
     // which leaves the 4 and the 3 short: one bridge goes up.
     setBoard({"4.3", "...", "2..", "...", "3.."});
-    prepareSolve();
-    trialStep();
+    prepareSolve(puzzle, solver);
+    trialStep(puzzle, solver);
     EXPECT_EQ(puzzle.messageIndex, 0);
     EXPECT_EQ(boardPicture(), "4.3\n|..\n2..\n...\n3..");
     EXPECT_EQ(puzzle.remainingIslands, 4);
@@ -99,15 +102,15 @@ TEST_F(Driver, OneMissingTrialsThatAllSurviveOrAllFailConcludeNothing)
 {
     // Two 1s that could each pair either way: both directions survive, no conclusion.
     setBoard({"1.1", "...", "1.1"});
-    prepareSolve();
-    trialStep();
+    prepareSolve(puzzle, solver);
+    trialStep(puzzle, solver);
     EXPECT_EQ(puzzle.messageIndex, 2);
     EXPECT_EQ(boardPicture(), "1.1\n...\n1.1");
     // A closed pair already on the board makes every trial fail: the 1s conclude nothing.
     setBoard({"a-a...", "......", "1.1.1."});
     puzzle.islandCount = 5;
     puzzle.remainingIslands = 3;
-    trialStep();
+    trialStep(puzzle, solver);
     EXPECT_EQ(puzzle.messageIndex, 2);
     EXPECT_EQ(puzzle.remainingIslands, 3);
 }
@@ -118,7 +121,7 @@ TEST_F(Driver, ClosedGroupAtTheFixpointConcludesOnTheFirstTwoMissingIsland)
     setBoard({"a-a...", "......", "2...2."});
     puzzle.islandCount = 4;
     puzzle.remainingIslands = 2;
-    trialStep();
+    trialStep(puzzle, solver);
     EXPECT_EQ(puzzle.messageIndex, 0);
     EXPECT_EQ(boardPicture(), "a-a...\n......\n2---2.");
 }
@@ -136,7 +139,7 @@ TEST_F(Driver, SolvablePuzzleThatAnUnsoundTwoMissingTrialWouldCallInconsistent)
     reference::autoSolve(false);
     EXPECT_EQ(puzzle.messageIndex, 1);
     setBoard(board);
-    autoSolve();
+    autoSolve(puzzle, solver);
     EXPECT_EQ(puzzle.messageIndex, 0);
     EXPECT_EQ(puzzle.remainingIslands, 0);
     EXPECT_EQ(puzzle.islandCount, 13);
@@ -149,7 +152,7 @@ TEST_F(Driver, RemainingIslandsAlwaysCountsTheUndoneIslands)
                           std::vector<std::string>{"1.1.", "....", ".1.1"}}) {
         setBoard(b);
         puzzle.remainingIslands = 77;
-        autoSolve();
+        autoSolve(puzzle, solver);
         int undone = 0;
         for (int x = 1; x <= puzzle.boardWidth; ++x)
             for (int y = 1; y <= puzzle.boardHeight; ++y)

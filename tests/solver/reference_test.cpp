@@ -15,6 +15,9 @@
 namespace kovra {
 namespace {
 
+// The scratch every solve of these tests shares, as a caller that solves many boards keeps one.
+SolverState solver;
+
 using testing::boardPicture;
 
 struct Outcome {
@@ -34,7 +37,7 @@ void expectSameAsReference(const char* what, int seed)
     reference::autoSolve();
     Outcome expected{puzzle};
     puzzle = input;
-    autoSolve();
+    autoSolve(puzzle, solver);
     Outcome actual{puzzle};
     if (!(actual == expected)) {
         std::string got = boardPicture();
@@ -291,7 +294,7 @@ TEST_P(HardBoards, GiveTheSameResult)
     ASSERT_FALSE(GetParam().rows.empty()) << GetParam().name << " is not a board file";
     testing::setBoard(GetParam().rows);
 #ifdef KOVRA_SANITIZED
-    autoSolve();
+    autoSolve(puzzle, solver);
 #else
     expectSameAsReference(GetParam().name.c_str(), 0);
 #endif
@@ -317,14 +320,14 @@ TEST(SolverAgainstReferenceOther, LeftoversDoNotChangeTheResult)
         std::mt19937 rng(static_cast<unsigned>(seed));
         auto solution = testing::generatePuzzle(rng, 9, 9, 30, 5);
         const PuzzleState clean = puzzle;
-        autoSolve();
+        autoSolve(puzzle, solver);
         const PuzzleState expected = puzzle;
         testing::setBoard(solution);  // the solution itself, laid and unmarked
         for (int x = 1; x <= 9; ++x)
             for (int y = 1; y <= 9; ++y)
                 if (seed % 3 == 0 && isIsland(puzzle.grid[x][y]))
                     puzzle.grid[x][y] = static_cast<std::uint8_t>(puzzle.grid[x][y] + 10);
-        autoSolve();
+        autoSolve(puzzle, solver);
         ASSERT_EQ(std::memcmp(puzzle.grid, expected.grid, sizeof puzzle.grid), 0) << seed;
         ASSERT_EQ(puzzle.messageIndex, expected.messageIndex);
         ASSERT_EQ(puzzle.remainingIslands, expected.remainingIslands);
@@ -333,13 +336,14 @@ TEST(SolverAgainstReferenceOther, LeftoversDoNotChangeTheResult)
 }
 
 // One step of the solver and of the reference on the board now in `puzzle`; leaves it as it was.
-void expectStepSameAsReference(const char* step, void (*fast)(), void (*literal)(), const char* what, int seed)
+void expectStepSameAsReference(const char* step, void (*fast)(PuzzleState&, SolverState&), void (*literal)(),
+                               const char* what, int seed)
 {
     const PuzzleState input = puzzle;
     literal();
     Outcome expected{puzzle};
     puzzle = input;
-    fast();
+    fast(puzzle, solver);
     Outcome actual{puzzle};
     if (!(actual == expected)) {
         std::string got = boardPicture();
@@ -372,7 +376,7 @@ TEST(SolverStepsAgainstReference, SweepFixpointAndTrialStepGiveTheSameResult)
         } else if (kind == 2) {
             what = "leftovers";
             testing::generatePuzzle(rng, w, h, w * h / 3, 4);
-            prepareSolve();
+            prepareSolve(puzzle, solver);
             testing::sprinkleLeftovers(rng, w * h / 8);
         } else if (kind == 3) {
             what = "crowded";
@@ -384,7 +388,7 @@ TEST(SolverStepsAgainstReference, SweepFixpointAndTrialStepGiveTheSameResult)
             w = 6 + w % 3;
             h = 6 + h % 3;
             testing::generatePuzzle(rng, w, h, w * h / 6, 6);
-            prepareSolve();
+            prepareSolve(puzzle, solver);
             std::uniform_int_distribution<int> px(1, w), py(1, h), coin(0, 1);
             for (int k = std::uniform_int_distribution<int>(1, 2)(rng); k > 0; --k) {
                 int x = px(rng), y = py(rng);
@@ -395,7 +399,7 @@ TEST(SolverStepsAgainstReference, SweepFixpointAndTrialStepGiveTheSameResult)
         // Stop partway: after some sweeps and trial steps of the reference. Leftovers are kept
         // as the user left them: bridges that do not run from island to island, stray codes.
         if (kind < 2 || kind == 3)
-            prepareSolve();
+            prepareSolve(puzzle, solver);
         const int steps = std::uniform_int_distribution<int>(0, kind == 4 ? 1 : 12)(rng);
         for (int k = 0; k < steps && puzzle.messageIndex == 0; ++k) {
             if (k % 3 == 2)
@@ -441,7 +445,7 @@ TEST(SolverOnDamagedBoards, Table)
         resetPuzzleState();
         testing::setBoard(c.board);
         const PuzzleState input = puzzle;
-        autoSolve();
+        autoSolve(puzzle, solver);
         std::string result;
         for (const std::string& row : c.result)
             result += (result.empty() ? "" : "\n") + row;
@@ -472,7 +476,7 @@ TEST(SolverOnGarbage, AnyBytesAnywhere)
         std::uint8_t ring[gridColumns][gridRows];
         std::memcpy(ring, puzzle.grid, sizeof ring);
         const PuzzleState input = puzzle;
-        autoSolve();
+        autoSolve(puzzle, solver);
         EXPECT_LE(puzzle.messageIndex, 2);
         EXPECT_EQ(puzzle.remainingIslands, undoneIslands());
         for (int x = 0; x < gridColumns; ++x)
@@ -488,12 +492,12 @@ TEST(SolverOnGarbage, AnyBytesAnywhere)
         puzzle = input;
         for (int x = 0; x <= w + 1; ++x)
             for (int y = 0; y <= h + 1; ++y) {
-                countBridges(x, y);
-                findNeeds(x, y, 1 + (x + y) % 3);
+                countBridges(puzzle, solver, x, y);
+                findNeeds(puzzle, solver, x, y, 1 + (x + y) % 3);
             }
-        deduceSweep();
-        checkConnectivity();
-        trialStep();
+        deduceSweep(puzzle, solver);
+        checkConnectivity(puzzle, solver);
+        trialStep(puzzle, solver);
         for (int x = 0; x < gridColumns; ++x)
             for (int y = 0; y < gridRows; ++y)
                 if (!isOnBoard(x, y)) {
