@@ -19,7 +19,7 @@ inline bool isSingleOrDoubleOf(int direction, int code)
 // Sizes beyond the grid cannot come from the size dialog or a file; clamping keeps every index
 // inside the arrays regardless.
 GridRules::GridRules(PuzzleState& puzzle, SolverState& solver)
-    : puzzle_(puzzle), solver_(solver),
+    : puzzle_(puzzle), solver_(solver), grid_(&puzzle.grid[0][0]),
       width_(puzzle.boardWidth < maxBoardWidth ? puzzle.boardWidth : maxBoardWidth),
       height_(puzzle.boardHeight < maxBoardHeight ? puzzle.boardHeight : maxBoardHeight)
 {
@@ -112,11 +112,8 @@ void GridRules::markDone(int x, int y)
     puzzle_.remainingIslands = static_cast<std::int16_t>(puzzle_.remainingIslands - 1);
 }
 
-Visit GridRules::handleIsland(int x, int y)
+Visit GridRules::handleIsland(int x, int y, int number)
 {
-    int number = at(x, y);
-    if (!isIsland(number))
-        return Visit::nothing;
     int bridges = bridgesAt(x, y);
     if (number < bridges)
         return Visit::tooMany;
@@ -147,14 +144,26 @@ Visit GridRules::handleIsland(int x, int y)
 
 void GridRules::sweep(bool endAtFirstContradiction)
 {
-    for (int x = 1; x <= width_; ++x)
-        for (int y = 1; y <= height_; ++y) {
-            Visit result = handleIsland(x, y);
+    // The cells are read here, not through at(): every cell of the loop is inside the board, and
+    // a local pointer and count stay in registers across the visits.
+    const int width = width_, height = height_;
+    const std::uint8_t* grid = grid_;
+    std::uint64_t cells = 0;
+    for (int x = 1; x <= width; ++x)
+        for (int y = 1; y <= height; ++y) {
+            ++cells;
+            const int number = grid[cellIndex(x, y)];
+            if (!isIsland(number))
+                continue;
+            Visit result = handleIsland(x, y, number);
             if (result == Visit::tooMany || result == Visit::tooFew)
                 puzzle_.messageIndex = 1;
-            if (result == Visit::tooMany || (result == Visit::tooFew && endAtFirstContradiction))
+            if (result == Visit::tooMany || (result == Visit::tooFew && endAtFirstContradiction)) {
+                work_ += cells;
                 return;
+            }
         }
+    work_ += cells;
 }
 
 // --- Connectivity ---------------------------------------------------------------------------------
@@ -164,10 +173,11 @@ void GridRules::sweep(bool endAtFirstContradiction)
 
 void GridRules::checkConnectivity()
 {
-    for (int x = 1; x <= width_; ++x)
-        std::memset(&solver_.visit[x][1], visitUntouched, static_cast<std::size_t>(height_));
-    for (int x = 1; x <= width_; ++x)
-        for (int y = 1; y <= height_; ++y) {
+    const int width = width_, height = height_;
+    for (int x = 1; x <= width; ++x)
+        std::memset(&solver_.visit[x][1], visitUntouched, static_cast<std::size_t>(height));
+    for (int x = 1; x <= width; ++x)
+        for (int y = 1; y <= height; ++y) {
             if (!isDoneIsland(puzzle_.grid[x][y]) || solver_.visit[x][y] != visitUntouched)
                 continue;
             flood(x, y);
@@ -229,10 +239,13 @@ void GridRules::flood(int x, int y)
     solver_.groupOpen = 0;
     solver_.groupSize = 0;
     std::memset(solver_.waiting, 0, sizeof solver_.waiting);
-    for (int cx = 1; cx <= width_; ++cx)
-        for (int cy = 1; cy <= height_; ++cy)
-            if (solver_.visit[cx][cy] == visitWaiting)
-                setBit(solver_.waiting, cellIndex(cx, cy));
+    const int width = width_, height = height_;
+    const auto& visit = solver_.visit;
+    std::uint64_t* waiting = solver_.waiting;
+    for (int cx = 1; cx <= width; ++cx)
+        for (int cy = 1; cy <= height; ++cy)
+            if (visit[cx][cy] == visitWaiting)
+                setBit(waiting, cellIndex(cx, cy));
     expand(x, y);
     while (solver_.groupOpen == 0) {
         nextFrontier();
@@ -246,8 +259,9 @@ void GridRules::flood(int x, int y)
 void GridRules::findFrontier()
 {
     solver_.frontierFound = 0;
-    for (int x = 1; x <= width_; ++x)
-        for (int y = 1; y <= height_; ++y)
+    const int width = width_, height = height_;
+    for (int x = 1; x <= width; ++x)
+        for (int y = 1; y <= height; ++y)
             if (solver_.visit[x][y] == visitWaiting) {
                 solver_.frontierX = x;
                 solver_.frontierY = y;
@@ -258,10 +272,13 @@ void GridRules::findFrontier()
 
 void GridRules::markGroupDone()
 {
-    for (int x = 1; x <= width_; ++x)
-        for (int y = 1; y <= height_; ++y)
-            if (solver_.visit[x][y] != visitUntouched)
-                solver_.visit[x][y] = visitEarlier;
+    // Locals: a store of a mark may alias any member as far as the compiler knows.
+    const int width = width_, height = height_;
+    auto& visit = solver_.visit;
+    for (int x = 1; x <= width; ++x)
+        for (int y = 1; y <= height; ++y)
+            if (visit[x][y] != visitUntouched)
+                visit[x][y] = visitEarlier;
     std::memset(solver_.waiting, 0, sizeof solver_.waiting);
 }
 
@@ -270,9 +287,11 @@ void GridRules::markGroupDone()
 void GridRules::prepare()
 {
     int islands = 0;
-    for (int x = 1; x <= width_; ++x)
-        for (int y = 1; y <= height_; ++y) {
-            std::uint8_t& code = puzzle_.grid[x][y];
+    const int width = width_, height = height_;
+    auto& grid = puzzle_.grid;
+    for (int x = 1; x <= width; ++x)
+        for (int y = 1; y <= height; ++y) {
+            std::uint8_t& code = grid[x][y];
             if (code > 20)
                 code = cellEmpty;
             else if (code > cellDoneOffset)

@@ -20,6 +20,9 @@ namespace kovra::solving {
 class GridRules {
 public:
     GridRules(PuzzleState& puzzle, SolverState& solver);
+    ~GridRules() { solver_.work += work_; }
+    GridRules(const GridRules&) = delete;
+    GridRules& operator=(const GridRules&) = delete;
 
     bool inside(int x, int y) const { return x >= 1 && x <= width_ && y >= 1 && y <= height_; }
 
@@ -27,10 +30,10 @@ public:
     // holds.
     int at(int x, int y)
     {
-        ++solver_.work;
+        ++work_;
         if (!inside(x, y))
             return cellOutside;
-        return puzzle_.grid[x][y];
+        return grid_[x * gridRows + y];
     }
 
     // --- Island analysis and forced bridges ---
@@ -40,7 +43,8 @@ public:
     void lay(int x, int y, int dx, int dy, int code);
     int oneMoreCode(int x, int y, int d);
     void layNeeds(int x, int y, const int need[4], int leftOut);
-    Visit handleIsland(int x, int y);
+    // The visit of the island `number` at (x, y).
+    Visit handleIsland(int x, int y, int number);
     // One sweep over the whole board. Inside a trial only whether a contradiction shows
     // matters, and the board is restored after, so there it ends at the first one.
     void sweep(bool endAtFirstContradiction);
@@ -66,6 +70,10 @@ private:
 
     PuzzleState& puzzle_;
     SolverState& solver_;
+    // Read on every step: kept here rather than behind the references, and the work counted
+    // here until the end of the call.
+    const std::uint8_t* grid_;
+    std::uint64_t work_ = 0;
     int width_;
     int height_;
 };

@@ -54,6 +54,10 @@ enum VisitMark : std::uint8_t {
     visitEarlier = 3,  // reached by an earlier flood of the same check
 };
 
+// The scratch the solver keeps between its steps. Whoever solves owns one: the press logic one for
+// the click, the grade one for the call or the caller's, a test or a benchmark one for many solves.
+// It may be kept from one solve to the next, of any board: what autoSolve and trialStep leave in it
+// never changes what the next one does. The building blocks read and write its fields as named.
 struct SolverState {
     // Set by every layRun and done mark; cleared only by the callers of deduceSweep.
     std::int16_t changed = 0;
@@ -131,7 +135,7 @@ void backupBoard(PuzzleState& state, SolverState& solver, int operation);
 // Tries islands missing one or two bridges; lays one concluded bridge, or sets messageIndex 2.
 void trialStep(PuzzleState& state, SolverState& solver);
 
-// Solves the puzzle in `puzzle.grid` in place. Leaves messageIndex 0 when solved, 1 when the
+// Solves the puzzle in `state.grid` in place. Leaves messageIndex 0 when solved, 1 when the
 // puzzle is inconsistent, 2 when it is beyond the solver.
 void autoSolve(PuzzleState& state, SolverState& solver);
 

@@ -1,62 +1,34 @@
-// kovra --export OUT IN.blg...: pictures and printed sheets of puzzle files, without a window.
-//
-// Each input is opened the way the window opens a file named on its command line (the first
-// paint resets the board, the read command reads the file, the next paint shows it), through the
-// view's own read and paint, and then drawn by the same code as the screen or the printed page:
-//   .pdf  the printed page, one page a puzzle, in the order given
-//   .svg  the printed page as a vector drawing (one puzzle)
-//   .png  the view's picture: the whole scrollable area at 1 : 1, or scaled without smoothing
-// Nothing is written unless every input was read; the output replaces OUT in one step.
+// Pictures and printed sheets of puzzles, drawn in memory by the same code as the screen and the
+// printed page. Each puzzle is a state as the window shows it after its paints (the command line
+// reads files into such states, the window passes its `puzzle`):
+//   Pdf  the printed page, one page a puzzle, in the order given
+//   Svg  the printed page as a vector drawing (one puzzle)
+//   Png  the view's picture: the whole scrollable area at 1 : 1, or scaled without smoothing
 #pragma once
+
+#include "board/board.h"
 
 #include <QByteArray>
 #include <QPageSize>
 #include <QString>
-#include <QStringList>
 
-#include <optional>
-
-class QCommandLineParser;
+#include <vector>
 
 namespace kovra::ui {
 
-// Exit statuses; 64 and up follow the usual meanings for command-line tools.
-enum ExportStatus : int {
-    exportDone = 0,
-    exportUnreadable = 3,   // an input could not be read (message 3)
-    exportUsage = 64,
-    exportCannotWrite = 73,
-};
-
-// Whether the command line asks for an export (or names one of its options) or the help, neither
-// of which shows a window. Looked at before the QApplication exists, so the off-screen platform
-// can be chosen and no display is needed.
-bool windowlessCommandLine(int argc, char* argv[]);
-
-// --export, --page-size and --scale, for the program's one command-line parser.
-void addExportOptions(QCommandLineParser& parser);
-
-// Carries out the export the parsed command line asks for and returns its exit status; nothing
-// when no export option was given, so the window starts.
-std::optional<int> runExport(const QCommandLineParser& parser);
-
 enum class ExportFormat { Pdf, Svg, Png };
 
-struct ExportRequest {
+struct ExportOptions {
     ExportFormat format = ExportFormat::Pdf;
-    QStringList inputs;
-    QPageSize pageSize{QPageSize::A4};  // .pdf and .svg
-    int scale = 1;                      // .png
-    bool progress = false;              // a progress line on standard error
+    QPageSize pageSize{QPageSize::A4};  // Pdf and Svg
+    int scale = 1;                      // Png, 1..4
+    QString title;                      // Svg: the drawing's title
 };
 
-struct ExportResult {
-    QByteArray bytes;        // the whole output file; empty when an input was unreadable
-    QStringList unreadable;  // "path: why" for each input the read command could not read
-};
+inline constexpr int largestExportScale = 4;
 
-// Renders in memory; writes nothing.
-ExportResult renderExport(const ExportRequest& request);
+// The whole output file; writes nothing. Svg and Png draw the first puzzle only.
+QByteArray renderPuzzles(const std::vector<PuzzleState>& puzzles, const ExportOptions& options);
 
 // Writes `bytes` to `path` through a temporary file in the same folder, renamed into place only
 // when complete, so `path` is either untouched or whole. On failure `reason` says why.

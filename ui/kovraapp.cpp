@@ -2,7 +2,7 @@
 
 #include "board/board.h"
 #include "ui/dialogs.h"
-#include "ui/export.h"
+#include "ui/commandline.h"
 #include "ui/kovraview.h"
 #include "ui/mainframe.h"
 #include "ui/printing.h"

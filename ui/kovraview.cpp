@@ -261,7 +261,7 @@ bool CKovraView::OnPreparePrinting(QPrinter& printer, bool direct)
 
 void CKovraView::OnPrint(QPainter& painter, QPrinter& printer)
 {
-    OnPrintPage(painter, printer.resolution());
+    OnPrintPage(painter, printer.resolution(), puzzle);
 }
 
 void CKovraView::OnFilePrint(bool direct)
@@ -315,7 +315,7 @@ void CKovraView::OnDraw(QPainter& painter)
         markUnmodified();
         m_unmodifiedAtPaint = false;
     }
-    drawBoard(painter, atlas::pixmap());
+    drawBoard(painter, atlas::pixmap(), puzzle);
 }
 
 void CKovraView::fitToBoard()

@@ -1,4 +1,4 @@
-#include "ui/export.h"
+#include "ui/commandline.h"
 #include "ui/kovraapp.h"
 #include "ui/version.h"
 

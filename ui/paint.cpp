@@ -64,14 +64,14 @@ void copy(QPainter& painter, int left, int top, const QPixmap& atlasImage, const
     painter.drawPixmap(QPoint(left, top), atlasImage, source);
 }
 
-void drawCell(QPainter& painter, const QPixmap& atlasImage, int x, int y)
+void drawCell(QPainter& painter, const QPixmap& atlasImage, const PuzzleState& state, int x, int y)
 {
-    const int code = puzzle.grid[x][y];
+    const int code = state.grid[x][y];
     const int sx = cellLeft(x);
     const int sy = cellTop(y);
     switch (code) {
     case cellEmpty:
-        copy(painter, sx, sy, atlasImage, puzzle.mode == modeCreate ? atlas::emptyCreate : atlas::emptySolve);
+        copy(painter, sx, sy, atlasImage, state.mode == modeCreate ? atlas::emptyCreate : atlas::emptySolve);
         return;
     case cellHorizontal1: copy(painter, sx, sy, atlasImage, atlas::horizontal1); return;
     case cellHorizontal2: copy(painter, sx, sy, atlasImage, atlas::horizontal2); return;
@@ -89,11 +89,11 @@ void drawCell(QPainter& painter, const QPixmap& atlasImage, int x, int y)
 // Islands cover only the inside of their square, odd codes none of it. What the neighbours'
 // pictures leave of such a square shows the background: laid first, under every picture, so no
 // neighbour's shared line is painted over and nothing from an earlier paint stays.
-void fillBareSquares(QPainter& painter, int lastX, int lastY)
+void fillBareSquares(QPainter& painter, const PuzzleState& state, int lastX, int lastY)
 {
     for (int x = 1; x <= lastX; ++x)
         for (int y = 1; y <= lastY; ++y) {
-            const int code = puzzle.grid[x][y];
+            const int code = state.grid[x][y];
             const bool wholeSquare = code == cellEmpty || code == cellHorizontal1 || code == cellHorizontal2
                                      || code == cellVertical1 || code == cellVertical2;
             if (!wholeSquare)
@@ -101,12 +101,12 @@ void fillBareSquares(QPainter& painter, int lastX, int lastY)
         }
 }
 
-void drawPalette(QPainter& painter, const QPixmap& atlasImage, int w)
+void drawPalette(QPainter& painter, const QPixmap& atlasImage, const PuzzleState& state, int w)
 {
     const int left = paletteLeft(w);
-    if (puzzle.mode == modeCreate) {
+    if (state.mode == modeCreate) {
         copy(painter, left, paletteTop, atlasImage, atlas::paletteStrip);
-        const int s = puzzle.selectedNumber;
+        const int s = state.selectedNumber;
         if (s >= 1 && s <= 8)  // a file may bring any byte; the atlas has highlights 1..8 only
             copy(painter, left, cellPitch * s + 23, atlasImage, atlas::paletteHighlight(s));
         return;
@@ -115,11 +115,11 @@ void drawPalette(QPainter& painter, const QPixmap& atlasImage, int w)
         copy(painter, left, paletteTop + 27 * k, atlasImage, atlas::blankPaletteTile);
 }
 
-void drawPanel(QPainter& painter, const QPixmap& atlasImage, int w)
+void drawPanel(QPainter& painter, const QPixmap& atlasImage, const PuzzleState& state, int w)
 {
     const QRect* upper = nullptr;
     const QRect* lower = nullptr;
-    switch (puzzle.mode) {
+    switch (state.mode) {
     case modeCreate: upper = &atlas::buttonClearAll; lower = &atlas::buttonToSolve; break;
     case modeSolveFresh: upper = &atlas::buttonAutoSolve; lower = &atlas::buttonToCreate; break;
     case modeSolveMoved: upper = &atlas::buttonBackOne; lower = &atlas::buttonBackToStart; break;
@@ -135,20 +135,20 @@ void drawPanel(QPainter& painter, const QPixmap& atlasImage, int w)
         copy(painter, left, upperPanelButtonTop, atlasImage, *upper);
     else
         painter.fillRect(left, upperPanelButtonTop, panelButtonWidth, panelButtonHeight, viewBackground);
-    copy(painter, left, modeLabelTop, atlasImage, puzzle.mode == modeCreate ? atlas::labelCreate : atlas::labelSolve);
+    copy(painter, left, modeLabelTop, atlasImage, state.mode == modeCreate ? atlas::labelCreate : atlas::labelSolve);
 }
 
 }  // namespace
 
-void drawBoard(QPainter& painter, const QPixmap& atlasImage)
+void drawBoard(QPainter& painter, const QPixmap& atlasImage, const PuzzleState& state)
 {
-    const int w = puzzle.boardWidth;
-    const int h = puzzle.boardHeight;
+    const int w = state.boardWidth;
+    const int h = state.boardHeight;
 
     drawBands(painter, w, h);
     copy(painter, titleLeft, titleTop, atlasImage, atlas::title);
 
-    if (const char* text = statusMessageText(puzzle.messageIndex)) {
+    if (const char* text = statusMessageText(state.messageIndex)) {
         painter.save();
         painter.setFont(statusFont());
         painter.setPen(statusYellow);
@@ -163,13 +163,13 @@ void drawBoard(QPainter& painter, const QPixmap& atlasImage)
     // The sizes come from a file as well, so the walk never leaves the grid array.
     const int lastX = w < gridColumns - 1 ? w : gridColumns - 2;
     const int lastY = h < gridRows - 1 ? h : gridRows - 2;
-    fillBareSquares(painter, lastX, lastY);
+    fillBareSquares(painter, state, lastX, lastY);
     for (int x = 1; x <= lastX; ++x)
         for (int y = 1; y <= lastY; ++y)
-            drawCell(painter, atlasImage, x, y);
+            drawCell(painter, atlasImage, state, x, y);
 
-    drawPalette(painter, atlasImage, w);
-    drawPanel(painter, atlasImage, w);
+    drawPalette(painter, atlasImage, state, w);
+    drawPanel(painter, atlasImage, state, w);
 }
 
 }  // namespace kovra::ui

@@ -7,6 +7,10 @@
 class QPainter;
 class QPixmap;
 
+namespace kovra {
+struct PuzzleState;
+}
+
 namespace kovra::ui {
 
 inline constexpr QColor teal{0, 128, 128};
@@ -18,7 +22,7 @@ inline constexpr QColor viewBackground{255, 255, 255};
 QFont statusFont();
 
 // Everything after the sizing step: bands, title, status text, cells, palette, panel buttons,
-// mode label, in that order, in view coordinates.
-void drawBoard(QPainter& painter, const QPixmap& atlas);
+// mode label, in that order, in view coordinates, from `state` alone (the view passes `puzzle`).
+void drawBoard(QPainter& painter, const QPixmap& atlas, const PuzzleState& state);
 
 }  // namespace kovra::ui

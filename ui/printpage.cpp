@@ -48,7 +48,7 @@ void textOut(QPainter& painter, double x, double y, const QString& text, const Q
 
 }  // namespace
 
-void OnPrintPage(QPainter& painter, double dotsPerInch)
+void OnPrintPage(QPainter& painter, double dotsPerInch, const PuzzleState& state)
 {
     painter.save();
     const double scale = dotsPerInch / 254.0;  // device dots per 0.1 mm
@@ -59,7 +59,7 @@ void OnPrintPage(QPainter& painter, double dotsPerInch)
 
     textOut(painter, 200, -150, QStringLiteral("簡易 Kovra"), printFont(100, false, true), Qt::black);
 
-    const PrintPitch pitch = printPitch(puzzle.boardWidth, puzzle.boardHeight);
+    const PrintPitch pitch = printPitch(state.boardWidth, state.boardHeight);
     const int p = pitch.pitch;
     const int h = pitch.half();
     const int d = pitch.lineOffset();
@@ -67,11 +67,11 @@ void OnPrintPage(QPainter& painter, double dotsPerInch)
     const QFont numberFont = printFont(pitch.fontHeight, true, false);
 
     // Sizes may come from a damaged file: the walk never leaves the grid array.
-    const int lastX = puzzle.boardWidth < gridColumns ? puzzle.boardWidth : gridColumns - 1;
-    const int lastY = puzzle.boardHeight < gridRows ? puzzle.boardHeight : gridRows - 1;
+    const int lastX = state.boardWidth < gridColumns ? state.boardWidth : gridColumns - 1;
+    const int lastY = state.boardHeight < gridRows ? state.boardHeight : gridRows - 1;
     for (int x = 1; x <= lastX; ++x)
         for (int y = 1; y <= lastY; ++y) {
-            const int c = puzzle.grid[x][y];
+            const int c = state.grid[x][y];
             const int left = 100 + x * p;
             const int right = left + p;
             const int top = -(300 + y * p);

@@ -3,6 +3,10 @@
 
 class QPainter;
 
+namespace kovra {
+struct PuzzleState;
+}
+
 namespace kovra::ui {
 
 struct PrintPitch {
@@ -15,9 +19,9 @@ struct PrintPitch {
 
 PrintPitch printPitch(int width, int height);
 
-// Draws the page from the puzzle state. Page units are 0.1 mm with the origin at the top-left of
+// Draws the page from `state` alone (the view passes `puzzle`). Page units are 0.1 mm with the origin at the top-left of
 // the printable area and y growing upward (every y on the page is negative); `dotsPerInch` is the
 // device's resolution.
-void OnPrintPage(QPainter& painter, double dotsPerInch);
+void OnPrintPage(QPainter& painter, double dotsPerInch, const PuzzleState& state);
 
 }  // namespace kovra::ui

@@ -1,7 +1,7 @@
 #include "board/board.h"
 #include "board/layout.h"
 #include "puzzlefile/puzzlefile.h"
-#include "ui/export.h"
+#include "ui/commandline.h"
 #include "ui/kovraapp.h"
 #include "ui/kovraview.h"
 #include "ui/mainframe.h"

@@ -21,7 +21,7 @@ QImage paintView(int width = 1100, int height = 1300, QColor before = QColor(1, 
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(before);
     QPainter painter(&image);
-    drawBoard(painter, atlas::pixmap());
+    drawBoard(painter, atlas::pixmap(), puzzle);
     return image;
 }
 
@@ -261,9 +261,9 @@ TEST_F(PaintTest, DamagedSizesAndNumbersStayInsideGridAndAtlas)
     puzzle.selectedNumber = 0;
     QImage image(200, 200, QImage::Format_RGB32);
     QPainter painter(&image);
-    drawBoard(painter, atlas::pixmap());
+    drawBoard(painter, atlas::pixmap(), puzzle);
     puzzle.selectedNumber = 200;
-    drawBoard(painter, atlas::pixmap());
+    drawBoard(painter, atlas::pixmap(), puzzle);
     SUCCEED();
 }
 

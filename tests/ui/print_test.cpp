@@ -32,7 +32,7 @@ QImage printToImage(int width = 2100, int height = 2970)
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
-    OnPrintPage(painter, unitDpi);
+    OnPrintPage(painter, unitDpi, puzzle);
     return image;
 }
 
