@@ -21,6 +21,7 @@
 // the number of islands.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -80,6 +81,8 @@ struct SearchLimits {
     // Give up at this time (checked every few hundred nodes); none: no time limit.
     std::optional<std::chrono::steady_clock::time_point> deadline;
     std::uint64_t maxNodes = 0;  // give up after this many search nodes; 0: no limit
+    // Give up once this holds true (looked at as often as the deadline): another thread's cancel.
+    const std::atomic<bool>* stop = nullptr;
 };
 
 struct SearchResult {

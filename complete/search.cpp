@@ -544,9 +544,11 @@ bool Searcher::outOfTime()
         return true;
     if (limits_.maxNodes != 0 && result_.nodes >= limits_.maxNodes)
         return true;
-    if (limits_.deadline && (result_.nodes & 255) == 0)
-        return std::chrono::steady_clock::now() >= *limits_.deadline;
-    return false;
+    if ((result_.nodes & 255) != 0)
+        return false;
+    if (limits_.stop && limits_.stop->load(std::memory_order_relaxed))
+        return true;
+    return limits_.deadline && std::chrono::steady_clock::now() >= *limits_.deadline;
 }
 
 SearchResult Searcher::run(Probing probing)
@@ -613,7 +615,8 @@ SearchResult search(const Problem& problem, const SearchLimits& limits)
     // Each run stands on its own and starts with the weights the one before learnt. Solutions an
     // earlier run found count as well: every solution any run finds is a solution.
     SearchResult result;
-    if (limits.deadline && std::chrono::steady_clock::now() >= *limits.deadline) {
+    if ((limits.deadline && std::chrono::steady_clock::now() >= *limits.deadline) ||
+        (limits.stop && limits.stop->load(std::memory_order_relaxed))) {
         result.stopped = true;
         return result;
     }
@@ -637,7 +640,8 @@ SearchResult search(const Problem& problem, const SearchLimits& limits)
             next.stopped = false;  // done all the same
         result = std::move(next);
         const bool outOfLimits = (limits.maxNodes != 0 && result.nodes >= limits.maxNodes) ||
-                                 (limits.deadline && std::chrono::steady_clock::now() >= *limits.deadline);
+                                 (limits.deadline && std::chrono::steady_clock::now() >= *limits.deadline) ||
+                                 (limits.stop && limits.stop->load(std::memory_order_relaxed));
         if (!result.stopped || result.solutions.size() >= wanted || outOfLimits)
             break;
     }

@@ -42,21 +42,21 @@ void setRun(int x, int y, int dx, int dy, std::uint8_t code)
 
 // Only empty cells are crossed. A done island closes the direction as a bridge does: the user
 // declared it complete, so no new run may reach it.
-bool reachesOpenIsland(int x, int y, int dx, int dy)
+bool reachesOpenIsland(const PuzzleState& state, int x, int y, int dx, int dy)
 {
     for (x += dx, y += dy; inGrid(x, y); x += dx, y += dy) {
-        int c = puzzle.grid[x][y];
+        int c = state.grid[x][y];
         if (c != cellEmpty)
             return isIsland(c);
     }
     return false;
 }
 
-int runPossible(int x, int y, int dx, int dy)
+int runPossible(const PuzzleState& state, int x, int y, int dx, int dy)
 {
     if (!inGrid(x, y))
         return 0;
-    return reachesOpenIsland(x, y, -dx, -dy) && reachesOpenIsland(x, y, dx, dy) ? 1 : 0;
+    return reachesOpenIsland(state, x, y, -dx, -dy) && reachesOpenIsland(state, x, y, dx, dy) ? 1 : 0;
 }
 
 // Laying a new run and touching a done mark count as moves; changing or removing a run does not.
@@ -261,8 +261,10 @@ Repaint pressLowerButton()
 
 void setHorizontalRun(int x, int y, std::uint8_t code) { setRun(x, y, 1, 0, code); }
 void setVerticalRun(int x, int y, std::uint8_t code) { setRun(x, y, 0, 1, code); }
-int horizontalRunPossible(int x, int y) { return runPossible(x, y, 1, 0); }
-int verticalRunPossible(int x, int y) { return runPossible(x, y, 0, 1); }
+int horizontalRunPossible(int x, int y) { return runPossible(puzzle, x, y, 1, 0); }
+int verticalRunPossible(int x, int y) { return runPossible(puzzle, x, y, 0, 1); }
+int horizontalRunPossible(const PuzzleState& state, int x, int y) { return runPossible(state, x, y, 1, 0); }
+int verticalRunPossible(const PuzzleState& state, int x, int y) { return runPossible(state, x, y, 0, 1); }
 
 Repaint solveLeftPress(int x, int y)
 {

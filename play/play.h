@@ -16,6 +16,8 @@
 
 namespace kovra {
 
+struct PuzzleState;
+
 struct Repaint {
     enum Kind { None, Cell, Palette, Full } kind = None;
     int cellX = 0;  // the cell of a Cell repaint
@@ -58,6 +60,9 @@ void setVerticalRun(int x, int y, std::uint8_t code);
 // only; the cell itself is not read. The vertical one looks along the column.
 int horizontalRunPossible(int x, int y);
 int verticalRunPossible(int x, int y);
+// The same on any puzzle state, which is only read: what a press would lay there.
+int horizontalRunPossible(const PuzzleState& state, int x, int y);
+int verticalRunPossible(const PuzzleState& state, int x, int y);
 
 // History kind codes: the state one step back returns the pressed cell or its run to.
 //   1..8, 11..18  the cell's code before the press (a mark or un-mark)
