@@ -19,7 +19,9 @@
 // A puzzle typed for import uses 1..8 and . (or 0) only.
 #pragma once
 
+#include "complete/complete.h"
 #include "formats/formats.h"
+#include "puzzlefile/puzzlefile.h"
 
 #include <cstdint>
 #include <iosfwd>
@@ -136,6 +138,13 @@ void setImportedPuzzle(const std::vector<std::vector<std::uint8_t>>& rows);
 // brings them: mode 2 when any bridge was laid (mode 1 otherwise), the history empty, no island
 // done. The board's bridges must pass formats::bridgeFault.
 void setImportedBoard(const formats::Board& board);
+
+// The islands of a board value, without bridges.
+formats::Board islandsOf(const complete::Board& board);
+
+// The puzzle file import writes for this board: setImportedBoard on `puzzle`, which is then put
+// back as it was. For the thread that owns `puzzle` only (the window's, the tool's main thread).
+PuzzleBytes importedPuzzleFile(const formats::Board& board);
 
 // The islands of `puzzle` (done or not) and its bridges, one segment at a time: a segment next to
 // a bridge cell of its direction carries that cell's count. Other codes are water.

@@ -73,26 +73,16 @@ bool parseSize(const std::string& text, int& width, int& height, std::string& pr
     return true;
 }
 
-// The .blg bytes `import` writes for these islands (through `puzzle`, which only this thread
-// uses: the generator's workers grade on states of their own).
+// The .blg bytes `import` writes for these islands.
 std::string puzzleFileOf(const complete::Board& board)
 {
-    std::vector<std::vector<std::uint8_t>> rows(static_cast<std::size_t>(board.height),
-                                                std::vector<std::uint8_t>(static_cast<std::size_t>(board.width), 0));
-    for (const complete::Island& island : board.islands)
-        rows[static_cast<std::size_t>(island.y - 1)][static_cast<std::size_t>(island.x - 1)] =
-            static_cast<std::uint8_t>(island.number);
-    setImportedPuzzle(rows);
-    const PuzzleBytes bytes = encodePuzzleFile();
+    const PuzzleBytes bytes = importedPuzzleFile(islandsOf(board));
     return {reinterpret_cast<const char*>(bytes.data), bytes.size};
 }
 
 std::string pictureOf(const complete::Board& board)
 {
-    formats::Board text = formats::Board::empty(board.width, board.height);
-    for (const complete::Island& island : board.islands)
-        text.islands[text.at(island.x, island.y)] = static_cast<std::uint8_t>(island.number);
-    return formats::encode(formats::Format::text, text).text;
+    return formats::encode(formats::Format::text, islandsOf(board)).text;
 }
 
 // Puzzle i of the batch is made from puzzleSeed(seed, i) alone, by whichever worker takes it;

@@ -121,6 +121,23 @@ void setImportedBoard(const formats::Board& board)
         puzzle.mode = modeSolveMoved;
 }
 
+formats::Board islandsOf(const complete::Board& board)
+{
+    formats::Board islands = formats::Board::empty(board.width, board.height);
+    for (const complete::Island& island : board.islands)
+        islands.islands[islands.at(island.x, island.y)] = static_cast<std::uint8_t>(island.number);
+    return islands;
+}
+
+PuzzleBytes importedPuzzleFile(const formats::Board& board)
+{
+    const PuzzleState kept = puzzle;
+    setImportedBoard(board);
+    const PuzzleBytes bytes = encodePuzzleFile();
+    puzzle = kept;
+    return bytes;
+}
+
 void solveAsWindow()
 {
     puzzle.mode = modeSolveFresh;  // the auto-solve button is pressed as in mode 1

@@ -24,6 +24,13 @@ enum CommandId : int {
     ID_HELP_RULES = 32772,
     ID_HELP_CREATE = 32773,
     ID_HELP_SOLVE = 32774,
+    // The ﾂｰﾙ menu.
+    ID_TOOLS_NEW_PUZZLE = 32775,
+    ID_TOOLS_CHECK = 32776,
+    ID_TOOLS_HINT = 32777,
+    ID_TOOLS_PASTE = 32778,
+    ID_TOOLS_COPY_URL = 32779,
+    ID_TOOLS_EXPORT = 32780,
 };
 
 // Anything that may handle commands. Returns true when it took the command.

@@ -1,5 +1,8 @@
-// Dropping a puzzle file on the window: the file manager's way to the read command.
+// Dropping a file on the window: the file manager's way to the read command, and to import for
+// the formats puzzles are shared in.
 #include "ui/kovraview.h"
+
+#include "ui/tools.h"
 
 #include <QDropEvent>
 #include <QFileInfo>
@@ -7,6 +10,16 @@
 #include <QUrl>
 
 namespace kovra::ui {
+
+namespace {
+
+bool isPuzzleFile(const QString& path)
+{
+    // The desktop's file type matches *.blg in any case; so does this.
+    return QFileInfo(path).suffix().compare(QLatin1String("blg"), Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
 
 QString droppedPuzzleFile(const QMimeData* data)
 {
@@ -17,8 +30,9 @@ QString droppedPuzzleFile(const QMimeData* data)
     if (!url.isLocalFile())
         return {};
     const QString path = url.toLocalFile();
-    // The desktop's file type matches *.blg in any case; so does this.
-    if (QFileInfo(path).suffix().compare(QLatin1String("blg"), Qt::CaseInsensitive) != 0)
+    // A missing *.blg still goes to the read command, which says it cannot read it; anything else
+    // must be a file to be offered to import.
+    if (!isPuzzleFile(path) && !QFileInfo(path).isFile())
         return {};
     return path;
 }
@@ -45,7 +59,12 @@ void CKovraView::dropEvent(QDropEvent* event)
         return;
     }
     event->acceptProposedAction();
-    readProblem(path);
+    if (isPuzzleFile(path)) {
+        if (SaveModified())
+            readProblem(path);
+        return;
+    }
+    m_tools->openImportedFile(path);
 }
 
 }  // namespace kovra::ui

@@ -11,6 +11,7 @@
 #include "ui/printpage.h"
 #include "ui/printing.h"
 #include "ui/sizedlg.h"
+#include "ui/tools.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -56,7 +57,10 @@ CKovraView::CKovraView(CMainFrame* frame) : m_frame(frame)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setAcceptDrops(true);
+    m_tools = std::make_unique<CTools>(*this, frame);
 }
+
+CKovraView::~CKovraView() = default;
 
 bool CKovraView::handlesCommand(int id) const
 {
@@ -73,7 +77,7 @@ bool CKovraView::handlesCommand(int id) const
     case ID_FILE_PRINT_PREVIEW:
         return true;
     default:
-        return false;
+        return CTools::handles(id);
     }
 }
 
@@ -115,6 +119,8 @@ void CKovraView::onCommand(int id)
         OnFilePrintPreview();
         break;
     default:
+        if (CTools::handles(id))
+            m_tools->onCommand(id);
         break;
     }
 }
@@ -142,7 +148,7 @@ QString choosePuzzleFile(QWidget* parent, QFileDialog::AcceptMode mode)
 void CKovraView::OnReadProblem()
 {
     const QString path = choosePuzzleFile(m_frame, QFileDialog::AcceptOpen);
-    if (!path.isEmpty())
+    if (!path.isEmpty() && SaveModified())
         readProblem(path);
 }
 
@@ -153,6 +159,13 @@ void CKovraView::readProblem(const QString& path)
     if (!file.opened)
         puzzleFileNotOpened();
     else if (decodePuzzleFile(file.bytes.data(), file.bytes.size()).complete)
+        markUnmodified();
+    viewport()->update();
+}
+
+void CKovraView::openPuzzleBytes(const PuzzleBytes& bytes)
+{
+    if (decodePuzzleFile(bytes.data, bytes.size).complete)
         markUnmodified();
     viewport()->update();
 }

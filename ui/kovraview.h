@@ -7,19 +7,24 @@
 #include <QAbstractScrollArea>
 #include <QSize>
 
+#include <memory>
+
 class QMimeData;
 class QPrinter;
 
 namespace kovra::ui {
 
 class CMainFrame;
+class CTools;
 
-// The puzzle file a drag carries: one local file named *.blg, or empty for anything else.
+// The file a drag carries: one local file, or empty for anything else. A *.blg file is a puzzle
+// file for the read command; any other is offered to import.
 QString droppedPuzzleFile(const QMimeData* data);
 
 class CKovraView : public QAbstractScrollArea, public CCmdTarget {
 public:
     explicit CKovraView(CMainFrame* frame);
+    ~CKovraView() override;
 
     bool handlesCommand(int id) const override;
     void onCommand(int id) override;
@@ -46,6 +51,9 @@ public:
     void OnReadProblem();
     void OnSaveProblem();
     void readProblem(const QString& path);
+    // The read command on bytes already in hand (a puzzle file made in memory), then the puzzle
+    // as read is the one started with.
+    void openPuzzleBytes(const PuzzleBytes& bytes);
     // Writes the puzzle to `path`, replacing it only once every byte is written. On failure the
     // old file is untouched and `error` says why; returns whether it was saved.
     bool saveProblem(const QString& path, QString* error);
@@ -56,6 +64,9 @@ public:
     bool SaveModified();
     // Whether the bytes a save would write differ from those of the last read, save or start.
     bool isModified() const;
+
+    // The ﾂｰﾙ menu's commands.
+    CTools* tools() const { return m_tools.get(); }
 
     void SetScrollSizes(QSize total);
     QSize scrollSizes() const { return m_total; }
@@ -78,6 +89,7 @@ private:
     void markUnmodified();
 
     CMainFrame* m_frame;
+    std::unique_ptr<CTools> m_tools;
     QSize m_total;
     PuzzleBytes m_unmodified{};        // what a save wrote, or would have written, at that moment
     bool m_unmodifiedAtPaint = true;   // the start's moment is its first paint, after the reset

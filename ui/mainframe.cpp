@@ -30,6 +30,16 @@ CMainFrame::CMainFrame(const CommandRouter& router) : m_router(router)
     addCommand(file, "終了(&X)", ID_APP_EXIT);
     // A top-level command of its own, not a drop-down.
     addCommand(nullptr, "ｻｲｽﾞ変更(&S)", ID_SIZE_CHANGE);
+    m_tools = bar->addMenu(QStringLiteral("ﾂｰﾙ(&T)"));
+    m_tools->setObjectName(QStringLiteral("toolsMenu"));
+    addCommand(m_tools, "新しい問題(&N)...", ID_TOOLS_NEW_PUZZLE);
+    addCommand(m_tools, "解を調べる(&C)", ID_TOOLS_CHECK);
+    addCommand(m_tools, "ヒント(&H)", ID_TOOLS_HINT);
+    m_tools->addSeparator();
+    addCommand(m_tools, "ｸﾘｯﾌﾟﾎﾞｰﾄﾞから読み込む(&V)", ID_TOOLS_PASTE);
+    addCommand(m_tools, "URLをｺﾋﾟｰ(&U)", ID_TOOLS_COPY_URL);
+    m_tools->addSeparator();
+    addCommand(m_tools, "書き出し(&E)...", ID_TOOLS_EXPORT);
     QMenu* help = bar->addMenu(QStringLiteral("ﾍﾙﾌﾟ(&H)"));
     addCommand(help, "ﾙｰﾙ説明(&R)", ID_HELP_RULES);
     help->addSeparator();

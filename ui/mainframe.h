@@ -10,6 +10,7 @@
 #include <optional>
 
 class QAction;
+class QMenu;
 
 namespace kovra::ui {
 
@@ -28,6 +29,8 @@ public:
     void setOuterSize(int width, int height);
     // The action carrying a command id, for tests and for the view's own use.
     QAction* action(int id) const;
+    // The ﾂｰﾙ drop-down, whose items are enabled as it opens.
+    QMenu* toolsMenu() const { return m_tools; }
     // Asked before the window closes (Exit, the close box, the window manager's close key);
     // false keeps it open.
     void setCloseQuery(std::function<bool()> query) { m_closeQuery = std::move(query); }
@@ -40,6 +43,7 @@ private:
     void addAccelerator(int id, const QKeySequence& keys);
 
     const CommandRouter& m_router;
+    QMenu* m_tools = nullptr;
     std::function<bool()> m_closeQuery;
     std::optional<QMargins> m_restoredFrame;  // the decorations last seen on the frame when not maximised
 };

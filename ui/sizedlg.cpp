@@ -11,10 +11,6 @@
 
 namespace kovra::ui {
 
-namespace {
-
-// Reads a box as a decimal integer within [low, high]. On a fault: a standard warning naming
-// what is wanted, then the box is focused with its text selected for correction.
 bool exchangeInt(QWidget* dialog, QLineEdit* edit, int low, int high, int& value)
 {
     bool ok = false;
@@ -33,8 +29,6 @@ bool exchangeInt(QWidget* dialog, QLineEdit* edit, int low, int high, int& value
     value = read;
     return true;
 }
-
-}  // namespace
 
 CSizeDlg::CSizeDlg(QWidget* owner) : QDialog(owner)
 {

@@ -7,6 +7,10 @@ class QLineEdit;
 
 namespace kovra::ui {
 
+// Reads a box as a decimal integer within [low, high]. On a fault: a standard warning naming
+// what is wanted, then the box is focused with its text selected for correction.
+bool exchangeInt(QWidget* dialog, QLineEdit* edit, int low, int high, int& value);
+
 class CSizeDlg : public QDialog {
 public:
     enum { IDD = 132, IDC_WIDTH = 1002, IDC_HEIGHT = 1003 };

@@ -1,0 +1,99 @@
+#include "ui/newpuzzledlg.h"
+
+#include "board/board.h"
+#include "ui/dialogs.h"
+#include "ui/sizedlg.h"
+
+#include <QButtonGroup>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace kovra::ui {
+
+// Laid out in dialog units like the size dialog, whose first rows it repeats.
+CNewPuzzleDlg::CNewPuzzleDlg(QWidget* owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("IDD_NEW_PUZZLE"));
+    setWindowTitle(QStringLiteral("新しい問題"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setFont(dialogFont());
+    const DialogUnits du = DialogUnits::forFont(font());
+    setFixedSize(du.x(164), du.y(75));
+    auto place = [&du](QWidget* widget, int x, int y, int w, int h) {
+        widget->setGeometry(du.x(x), du.y(y), du.x(w), du.y(h));
+    };
+
+    auto* widthLabel = new QLabel(QStringLiteral("横ｻｲｽﾞ(6～30)"), this);
+    place(widthLabel, 7, 7, 47, 8);
+    m_widthEdit = new QLineEdit(this);
+    m_widthEdit->setObjectName(QStringLiteral("IDC_WIDTH"));
+    place(m_widthEdit, 56, 7, 22, 12);
+    auto* heightLabel = new QLabel(QStringLiteral("縦ｻｲｽﾞ(6～40)"), this);
+    place(heightLabel, 7, 23, 48, 8);
+    m_heightEdit = new QLineEdit(this);
+    m_heightEdit->setObjectName(QStringLiteral("IDC_HEIGHT"));
+    place(m_heightEdit, 56, 22, 23, 12);
+    auto* gradeLabel = new QLabel(QStringLiteral("難しさ"), this);
+    place(gradeLabel, 7, 40, 28, 8);
+    auto* group = new QButtonGroup(this);
+    const char* const names[] = {"やさしい", "ふつう", "むずかしい"};
+    const int left[] = {36, 80, 118};
+    const int width[] = {40, 34, 44};
+    for (int g = 0; g < 3; ++g) {
+        m_grades[g] = new QRadioButton(QString::fromUtf8(names[g]), this);
+        m_grades[g]->setObjectName(QStringLiteral("IDC_GRADE%1").arg(g));
+        place(m_grades[g], left[g], 39, width[g], 10);
+        group->addButton(m_grades[g], g);
+    }
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setObjectName(QStringLiteral("IDOK"));
+    ok->setDefault(true);
+    ok->setAutoDefault(true);
+    place(ok, 7, 55, 30, 14);
+    auto* cancel = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
+    cancel->setObjectName(QStringLiteral("IDCANCEL"));
+    cancel->setAutoDefault(true);  // Enter presses the button that has the focus
+    place(cancel, 47, 55, 32, 14);
+    for (QLabel* label : {widthLabel, heightLabel, gradeLabel})
+        label->setFocusPolicy(Qt::NoFocus);
+    // The three choices are one tab stop; the arrow keys move between them.
+    setTabOrder(m_widthEdit, m_heightEdit);
+    setTabOrder(m_heightEdit, m_grades[0]);
+    setTabOrder(m_grades[0], m_grades[1]);
+    setTabOrder(m_grades[1], m_grades[2]);
+    setTabOrder(m_grades[2], ok);
+    setTabOrder(ok, cancel);
+
+    connect(ok, &QPushButton::clicked, this, &CNewPuzzleDlg::accept);
+    connect(cancel, &QPushButton::clicked, this, &CNewPuzzleDlg::reject);
+}
+
+int CNewPuzzleDlg::DoModal()
+{
+    m_widthEdit->setText(QString::number(m_width));
+    m_heightEdit->setText(QString::number(m_height));
+    m_grades[static_cast<int>(m_grade)]->setChecked(true);
+    m_widthEdit->setFocus();
+    m_widthEdit->selectAll();
+    return exec();
+}
+
+void CNewPuzzleDlg::accept()
+{
+    int width = m_width;
+    int height = m_height;
+    if (!exchangeInt(this, m_widthEdit, minBoardWidth, maxBoardWidth, width))
+        return;
+    m_width = width;
+    if (!exchangeInt(this, m_heightEdit, minBoardHeight, maxBoardHeight, height))
+        return;
+    m_height = height;
+    for (int g = 0; g < 3; ++g)
+        if (m_grades[g]->isChecked())
+            m_grade = static_cast<complete::Grade>(g);
+    QDialog::accept();
+}
+
+}  // namespace kovra::ui
