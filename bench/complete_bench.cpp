@@ -183,6 +183,12 @@ const std::vector<Set>& sets()
         s.push_back({"family 300 islands 29x29", familyBoards(1300, 29, 300, 90)});
         s.push_back({"family 400 islands 34x34", familyBoards(1400, 34, 400, 90)});
         s.push_back({"random 60x60 900 islands", randomBoards(600, 60, 60, Rules::has, 10, 900, 4)});
+        s.push_back({"family 900 islands 60x60", familyBoards(1900, 60, 900, 12)});
+        Set noise{"noise 60x60 900 islands", {}};
+        std::mt19937 rng(601);
+        while (noise.boards.size() < 10)
+            noise.boards.push_back(completetest::noiseBoard(rng, 60, 60, Rules::has, 1000));
+        s.push_back(std::move(noise));
         if (!sampleFolder.empty())
             for (Set& set : sampleSets(sampleFolder))
                 s.push_back(std::move(set));

@@ -65,7 +65,7 @@ private:
 
     const Graph& g_;
     const SearchLimits& limits_;
-    std::vector<std::uint8_t> lo_, hi_;
+    std::vector<std::uint8_t> lo_, hi_, guideLo_, guideHi_;
     CaDiCaL::Solver solver_;
     Clock clock_;
     ConflictCount conflicts_;
@@ -83,6 +83,8 @@ ClauseSearch::ClauseSearch(const Graph& graph, const SearchLimits& limits, const
         lo_ = root.lo;
         hi_ = root.hi;
     }
+    guideLo_ = root.guideLo;
+    guideHi_ = root.guideHi;
     parent_.resize(g_.n);
     solver_.connect_terminator(&clock_);
     solver_.connect_learner(&conflicts_);
@@ -259,6 +261,14 @@ SearchResult ClauseSearch::run(std::vector<Solution> known)
     const std::size_t wanted = static_cast<std::size_t>(std::max(1, limits_.maxSolutions));
     result.solutions = std::move(known);
     encode();
+    // Phases from where the branching stage came nearest a solution: the solver's first
+    // assignments then start from a mostly connected board instead of from nothing.
+    if (guideLo_.size() == static_cast<std::size_t>(g_.m))
+        for (int e = 0; e < g_.m; ++e)
+            if (guideLo_[e] == guideHi_[e]) {
+                solver_.phase(guideLo_[e] >= 1 ? one(e) : -one(e));
+                solver_.phase(guideLo_[e] >= 2 ? two(e) : -two(e));
+            }
     for (const Solution& s : result.solutions)
         block(s);
     while (result.solutions.size() < wanted) {

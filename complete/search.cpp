@@ -69,7 +69,7 @@ namespace {
 // Nodes the branching stage may spend. It decides nearly every board in far fewer; a board it
 // has not decided by then is one where it would wander (the tail), which the clause stage's
 // learning avoids.
-constexpr std::uint64_t branchBudget = 1000;
+constexpr std::uint64_t branchBudget = 100;
 
 }  // namespace
 
