@@ -122,6 +122,11 @@ std::vector<std::uint8_t> solutionCanvas(const Board& board, const Problem& prob
 //              the complete search does.
 enum class Grade { deduction, trial, search };
 
+// Whether the built-in auto-solver can hold the board: at most 30 x 40 as placed by `grade`
+// (a Rules::has board with islands side by side takes 2W - 1 x 2H - 1). Only then does its grade
+// say how hard the puzzle is; on a larger board `grade` answers search whatever the puzzle.
+bool builtInSolverFits(const Board& board);
+
 // Runs the built-in auto-solver on the board and grades it; meant for puzzles the search found
 // unique. The built-in solver lives on the process-wide `puzzle` and its own scratch state, so
 // this takes one process-wide lock, saves `puzzle` and the solver state, places the board, solves
