@@ -1,13 +1,18 @@
 // The complete solver deciding uniqueness (search up to two solutions) on fixed sets of boards:
 // unique puzzles from 7 x 7 to 30 x 40, dense random 30 x 40 boards, the solver benchmark's
-// constructed worst boards, and .has boards of 100, 200 and 300 islands.
+// constructed worst boards, .has boards of 100, 200 and 300 islands, the family of the published
+// .has benchmark (100 to 400 islands on 16 x 16 to 34 x 34, grown solutions with a quarter, half
+// or three quarters of their bridges double, islands side by side), random 60 x 60 boards of 900
+// islands, and optionally a folder of .has files grouped by their number of islands.
 //
 //   complete_bench [benchmark flags]   one Google Benchmark a board set (time per board, cycling
 //                                      through the set)
-//   complete_bench --table [--clingo tests/complete/hashi.lp]
-//                                      median and worst per set, each board timed as the fastest
-//                                      of several runs; with --clingo also clingo on the same
-//                                      boards (its own reported time, process start left out)
+//   complete_bench --table [--clingo tests/complete/hashi.lp] [--sample DIR] [--only TEXT]
+//                                      median, worst and total CPU time per set, each board
+//                                      timed as the fastest of three runs; with --clingo also
+//                                      clingo on the same boards (its own reported CPU time,
+//                                      process start left out); --only keeps the sets whose
+//                                      name holds TEXT
 //   complete_bench --write DIR         the boards as .has files (Kovra boards too, side by side
 //                                      never joined there)
 #include "boards.h"
@@ -23,10 +28,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -96,6 +104,46 @@ std::vector<Board> randomBoards(unsigned seed, int w, int h, Rules rules, int co
     return boards;
 }
 
+// The published benchmark's family: per grid, a third of the boards at each share of doubles.
+std::vector<Board> familyBoards(unsigned seed, int grid, int islands, int count)
+{
+    std::mt19937 rng(seed);
+    std::vector<Board> boards;
+    for (int k = 0; k < count; ++k)
+        boards.push_back(completetest::grownBoard(rng, grid, grid, islands, 25 * (1 + k % 3), 6, islands / 10));
+    return boards;
+}
+
+std::string sampleFolder;
+
+// Every .has file of the folder, grouped by its number of islands, in name order.
+std::vector<Set> sampleSets(const std::string& folder)
+{
+    std::vector<std::filesystem::path> paths;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().extension() == ".has")
+            paths.push_back(entry.path());
+    std::sort(paths.begin(), paths.end());
+    std::map<std::size_t, Set> byIslands;
+    for (const auto& path : paths) {
+        std::ifstream in(path);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        complete::HasRead read = complete::readHas(text);
+        if (!read.ok) {
+            std::fprintf(stderr, "complete_bench: %s: line %d: %s\n", path.c_str(), read.line, read.message.c_str());
+            std::exit(66);
+        }
+        Set& set = byIslands[read.board.islands.size()];
+        set.name = "sample " + std::to_string(read.board.islands.size()) + " islands " +
+                   std::to_string(read.board.width) + "x" + std::to_string(read.board.height);
+        set.boards.push_back(std::move(read.board));
+    }
+    std::vector<Set> sets;
+    for (auto& [islands, set] : byIslands)
+        sets.push_back(std::move(set));
+    return sets;
+}
+
 const std::vector<Set>& sets()
 {
     static const std::vector<Set> all = [] {
@@ -129,6 +177,21 @@ const std::vector<Set>& sets()
         s.push_back({".has 100 unique 16x16", uniqueBoards(101, 16, 16, Rules::has, 10, 100)});
         s.push_back({".has 200 unique 24x24", uniqueBoards(201, 24, 24, Rules::has, 10, 200)});
         s.push_back({".has 300 unique 29x29", uniqueBoards(301, 29, 29, Rules::has, 10, 300)});
+
+        s.push_back({"family 100 islands 16x16", familyBoards(1100, 16, 100, 90)});
+        s.push_back({"family 200 islands 24x24", familyBoards(1200, 24, 200, 90)});
+        s.push_back({"family 300 islands 29x29", familyBoards(1300, 29, 300, 90)});
+        s.push_back({"family 400 islands 34x34", familyBoards(1400, 34, 400, 90)});
+        s.push_back({"random 60x60 900 islands", randomBoards(600, 60, 60, Rules::has, 10, 900, 4)});
+        s.push_back({"family 900 islands 60x60", familyBoards(1900, 60, 900, 12)});
+        Set noise{"noise 60x60 900 islands", {}};
+        std::mt19937 rng(601);
+        while (noise.boards.size() < 10)
+            noise.boards.push_back(completetest::noiseBoard(rng, 60, 60, Rules::has, 1000));
+        s.push_back(std::move(noise));
+        if (!sampleFolder.empty())
+            for (Set& set : sampleSets(sampleFolder))
+                s.push_back(std::move(set));
         return s;
     }();
     return all;
@@ -154,14 +217,22 @@ void registerAll()
     }
 }
 
-double secondsOf(const std::function<void()>& f)
+// CPU time of this thread: the other core's load does not count.
+double cpuSeconds()
 {
-    const auto t0 = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-// clingo's own time for one board ("Time : 0.012s"), or -1.
+double secondsOf(const std::function<void()>& f)
+{
+    const double t0 = cpuSeconds();
+    f();
+    return cpuSeconds() - t0;
+}
+
+// clingo's own CPU time for one board ("CPU Time : 0.012s"), or -1.
 double clingoSeconds(const std::string& encoding, const complete::Problem& problem)
 {
     const std::string path = (std::filesystem::temp_directory_path() / "kovra-bench-board.lp").string();
@@ -178,7 +249,7 @@ double clingoSeconds(const std::string& encoding, const complete::Problem& probl
     char line[512];
     double seconds = -1;
     while (std::fgets(line, sizeof line, pipe))
-        if (std::strncmp(line, "Time", 4) == 0)
+        if (std::strncmp(line, "CPU Time", 8) == 0)
             if (const char* colon = std::strchr(line, ':'))
                 seconds = std::atof(colon + 1);
     ::pclose(pipe);
@@ -201,37 +272,61 @@ double median(std::vector<double> v)
     return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
-void printTable(const char* encoding)
+std::string seconds(double s)
 {
-    std::printf("| boards | count | islands | answers | median | worst |%s\n",
-                encoding ? " clingo median | clingo worst |" : "");
-    std::printf("|---|---|---|---|---|---|%s\n", encoding ? "---|---|" : "");
+    if (s < 1)
+        return ms(s);
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f s", s);
+    return text;
+}
+
+void printTable(const char* encoding, const char* only)
+{
+    std::printf("| boards | count | islands | answers | median | worst | total |%s\n",
+                encoding ? " clingo median | clingo worst | clingo total | clingo / ours (total) |" : "");
+    std::printf("|---|---|---|---|---|---|---|%s\n", encoding ? "---|---|---|---|" : "");
     for (const Set& set : sets()) {
+        if (only && set.name.find(only) == std::string::npos)
+            continue;
         std::vector<double> ours, theirs;
         std::map<std::string, int> answers;
         std::size_t islandsMin = SIZE_MAX, islandsMax = 0;
         for (const Board& board : set.boards) {
+            double best = 1e9;
+            complete::Count count{};
+            for (int run = 0; run < 3; ++run)
+                best = std::min(best, secondsOf([&] {
+                    // As analyze does it: the pairs of the board, then the search.
+                    count = complete::countOf(complete::search(complete::buildProblem(board)));
+                }));
             const complete::Problem problem = complete::buildProblem(board);
             islandsMin = std::min(islandsMin, board.islands.size());
             islandsMax = std::max(islandsMax, board.islands.size());
-            double best = 1e9;
-            complete::Count count{};
-            for (int run = 0; run < 5; ++run)
-                best = std::min(best, secondsOf([&] { count = complete::countOf(complete::search(problem)); }));
             ours.push_back(best);
-            ++answers[count == complete::Count::none ? "none" : count == complete::Count::unique ? "unique" : "several"];
+            ++answers[count == complete::Count::none      ? "none"
+                      : count == complete::Count::unique  ? "unique"
+                      : count == complete::Count::several ? "several"
+                                                          : "unknown"];
             if (encoding)
                 theirs.push_back(clingoSeconds(encoding, problem));
         }
         std::string summary;
         for (const auto& [answer, n] : answers)
             summary += (summary.empty() ? "" : ", ") + std::to_string(n) + " " + answer;
-        std::printf("| %s | %zu | %zu–%zu | %s | %s | %s |", set.name.c_str(), set.boards.size(), islandsMin,
+        const auto total = [](const std::vector<double>& v) {
+            double sum = 0;
+            for (double x : v)
+                sum += x;
+            return sum;
+        };
+        std::printf("| %s | %zu | %zu–%zu | %s | %s | %s | %s |", set.name.c_str(), set.boards.size(), islandsMin,
                     islandsMax, summary.c_str(), ms(median(ours)).c_str(),
-                    ms(*std::max_element(ours.begin(), ours.end())).c_str());
+                    ms(*std::max_element(ours.begin(), ours.end())).c_str(), seconds(total(ours)).c_str());
         if (encoding)
-            std::printf(" %s | %s |", ms(median(theirs)).c_str(),
-                        ms(*std::max_element(theirs.begin(), theirs.end())).c_str());
+            std::printf(" %s | %s | %s | %.0f × |", ms(median(theirs)).c_str(),
+                        ms(*std::max_element(theirs.begin(), theirs.end())).c_str(), seconds(total(theirs)).c_str(),
+                        total(theirs) / total(ours));
         std::printf("\n");
         std::fflush(stdout);
     }
@@ -254,11 +349,24 @@ void writeBoards(const std::string& folder)
 
 int main(int argc, char** argv)
 {
+    const char* encoding = nullptr;
+    const char* only = nullptr;
+    bool table = false;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--table") == 0) {
-            printTable(i + 2 < argc && std::strcmp(argv[i + 1], "--clingo") == 0 ? argv[i + 2] : nullptr);
-            return 0;
-        }
+        if (std::strcmp(argv[i], "--table") == 0)
+            table = true;
+        else if (std::strcmp(argv[i], "--clingo") == 0 && i + 1 < argc)
+            encoding = argv[++i];
+        else if (std::strcmp(argv[i], "--sample") == 0 && i + 1 < argc)
+            sampleFolder = argv[++i];
+        else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc)
+            only = argv[++i];
+    }
+    if (table) {
+        printTable(encoding, only);
+        return 0;
+    }
+    for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--write") == 0 && i + 1 < argc) {
             writeBoards(argv[i + 1]);
             return 0;

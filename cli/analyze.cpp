@@ -180,7 +180,11 @@ int runAnalyze(const Arguments& args, Streams& io)
         int status = exitSolved;
         switch (count) {
         case Count::unique:
-            line = std::string("unique (") + complete::gradeName(complete::grade(board)) + ")";
+            // The grade is how far the built-in solver gets; on a board it cannot hold that says
+            // nothing about the puzzle, so none is given.
+            line = complete::builtInSolverFits(board)
+                       ? std::string("unique (") + complete::gradeName(complete::grade(board)) + ")"
+                       : std::string("unique");
             break;
         case Count::several:
             line = "several solutions";
@@ -253,6 +257,8 @@ const Command analyzeCommand{
     "  NAME: unique (deduction)  the auto-solver's sweeps alone solve it\n"
     "  NAME: unique (trial)      the auto-solver solves it with trial steps\n"
     "  NAME: unique (search)     only the complete search solves it\n"
+    "  NAME: unique              a .has board larger than the auto-solver holds, 30 x 40\n"
+    "                            (2W - 1 x 2H - 1 with islands side by side): no grade\n"
     "  NAME: several solutions\n"
     "  NAME: no solution\n"
     "  NAME: unknown (limit)     the time limit ran out first\n"

@@ -78,7 +78,8 @@ using Solution = std::vector<std::uint8_t>;
 
 struct SearchLimits {
     int maxSolutions = 2;  // stop once this many are found; 2 decides uniqueness
-    // Give up at this time (checked every few hundred nodes); none: no time limit.
+    // Give up at this time (read every propagation round and every few conflicts, so the search
+    // ends within milliseconds of it); none: no time limit.
     std::optional<std::chrono::steady_clock::time_point> deadline;
     std::uint64_t maxNodes = 0;  // give up after this many search nodes; 0: no limit
     // Give up once this holds true (looked at as often as the deadline): another thread's cancel.
@@ -89,7 +90,8 @@ struct SearchResult {
     std::vector<Solution> solutions;  // distinct, each a complete and correct solution
     bool exhausted = false;  // the whole search space was explored: `solutions` are all there are
     bool stopped = false;    // the deadline or maxNodes ended the search first
-    std::uint64_t nodes = 0; // search nodes: the root and every branch taken
+    std::uint64_t nodes = 0; // search nodes: the root, every branch taken, every conflict and
+                             // solver call of the clause stage
 };
 
 // Every solution up to limits.maxSolutions. Sound and complete: a solution returned obeys every
@@ -98,11 +100,12 @@ struct SearchResult {
 // everything (exhausted) or at a limit (stopped). A problem without islands has one solution, the
 // empty one.
 //
-// Propagation before each branch: pair bounds from island needs and the room left at both ends,
-// crossing exclusion, a closed complete group smaller than the board, bridges that would close
-// such a group, islands that can no longer reach the rest, pairs whose loss would cut the board
-// in two, and enough bridges left to join the groups. Branching on a pair of the island with the
-// least room to spare.
+// Two stages: a branching search propagating pair bounds (island needs and the room left at both
+// ends, crossing exclusion, a closed complete group smaller than the board, bridges that would
+// close such a group, islands that can no longer reach the rest, pairs whose loss would cut the
+// board in two, enough bridges left to join the groups), which decides nearly every board in a
+// few dozen nodes; a board it has not decided in 100 goes to a CDCL SAT solver on the same rules,
+// with connectivity added as cuts whenever a solution it finds falls apart.
 SearchResult search(const Problem& problem, const SearchLimits& limits = {});
 
 enum class Count { none, unique, several, unknown };
@@ -126,6 +129,11 @@ std::vector<std::uint8_t> solutionCanvas(const Board& board, const Problem& prob
 //   search     it does not solve it (it gives up, or the board is larger than 30 x 40), so only
 //              the complete search does.
 enum class Grade { deduction, trial, search };
+
+// Whether the built-in auto-solver can hold the board: at most 30 x 40 as placed by `grade`
+// (a Rules::has board with islands side by side takes 2W - 1 x 2H - 1). Only then does its grade
+// say how hard the puzzle is; on a larger board `grade` answers search whatever the puzzle.
+bool builtInSolverFits(const Board& board);
 
 // Runs the built-in auto-solver on the board and grades it; meant for puzzles the search found
 // unique. The solver works on a puzzle state of this call's own and on `solver`, its scratch: a

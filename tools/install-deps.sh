@@ -6,6 +6,7 @@ packages=(
     qt6-base-dev qt6-svg-dev qt6-translations-l10n libgl-dev
     fonts-ipafont-gothic fonts-ipafont-mincho
     libgtest-dev libbenchmark-dev
+    libcadical-dev
     clang libclang-rt-14-dev
     gringo
     xvfb xauth xdotool imagemagick poppler-utils x11-utils openbox wmctrl

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 namespace kovra::clitest {
 namespace {
 
@@ -67,6 +69,13 @@ TEST(Analyze, OneLineAFileAndTheHighestStatus)
     writeFile(dir / "sides.has", hasOf(sideBySide));
     all.push_back(dir / "sides.has");
     lines += dir / "sides.has" + ": unique (trial)\n";
+    // Wider than the auto-solver's 30 columns: unique, with no grade.
+    std::string wide = "31 1 2\n1";
+    for (int x = 2; x < 31; ++x)
+        wide += " 0";
+    writeFile(dir / "wide.has", wide + " 1\n");
+    all.push_back(dir / "wide.has");
+    lines += dir / "wide.has" + ": unique\n";
     all.push_back(dir / "missing.blg");
     lines += dir / "missing.blg" + ": unreadable\n";
     all.insert(all.begin(), "analyze");
@@ -186,6 +195,20 @@ TEST(Analyze, RefusalsAndLimits)
     const Outcome cut = runTool({"analyze", dir / "big.has", "--limit", "0.000001"});
     EXPECT_EQ(cut.status, cli::exitUnknown);
     EXPECT_EQ(cut.out, dir / "big.has" + ": unknown (limit)\n");
+
+    // 60 x 60 islands of 2 side by side: every solution is one ring through all 3600 of them, which
+    // the search does not find in ten seconds. The limit must end it on time, whatever stage it is
+    // in: reading, the first propagation, the branching or the clause stage.
+    std::string ring = "60 60 3600\n";
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 60; ++x)
+            ring += x == 59 ? "2\n" : "2 ";
+    writeFile(dir / "ring.has", ring);
+    const auto start = std::chrono::steady_clock::now();
+    const Outcome limited = runTool({"analyze", dir / "ring.has", "--limit", "1"});
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(limited.out, dir / "ring.has" + ": unknown (limit)\n");
+    EXPECT_LT(seconds, 1.2);
 
     EXPECT_TRUE(runTool({"analyze", "--help"}).out.starts_with("Usage: kovra-cli analyze"));
 }

@@ -1,10 +1,12 @@
 // The complete solver against clingo, an answer-set solver given its own short encoding of the
-// rules (hashi.lp, with hashi-each.lp to solve many boards in one run), on generated boards from 6 x 6 to 30 x 40: solvable, nudged and random ones,
-// in both rule sets. Both must find no solution, exactly one, or at least two alike, and every
+// rules (hashi.lp, with hashi-each.lp to solve many boards in one run), on generated boards from
+// 6 x 6 to 30 x 40: solvable, nudged and random ones in both rule sets, and .has boards of the
+// published benchmark's family. Both must find no solution, exactly one, or at least two alike, and every
 // solution the search reports must pass the command-line tool's solution check.
 //
 // KOVRA_CROSSCHECK_SCALE=N multiplies the number of boards (for a longer run by hand).
 #include "clingo_facts.h"
+#include "complete/stages.h"
 #include "random_boards.h"
 #include "support.h"
 
@@ -78,6 +80,17 @@ TEST(CrossCheck, CountsAgreeWithClingo)
 
     std::mt19937 rng(20240612);
     std::vector<Board> boards;
+    // The published .has benchmark's family, smaller: grown trees of runs with a quarter to three
+    // quarters of their bridges double, islands side by side, a few loops; mostly several
+    // solutions, some unique, and nudged ones with none. These are the boards on which the
+    // branching stage hands over to the clause stage.
+    for (int k = 0; k < 300 * scale / divisor; ++k) {
+        const int grid = std::uniform_int_distribution<int>(8, 15)(rng);
+        const int islands = grid * grid * std::uniform_int_distribution<int>(25, 40)(rng) / 100;
+        boards.push_back(grownBoard(rng, grid, grid, islands, 25 * (1 + k % 3), 5, islands / 10));
+        if (k % 4 == 3)
+            nudge(rng, boards.back());
+    }
     for (const Kind& kind : kinds)
         for (int k = 0; k < kind.boards * scale / divisor; ++k) {
             const int w = std::uniform_int_distribution<int>(kind.minW, kind.maxW)(rng);
@@ -144,6 +157,25 @@ TEST(CrossCheck, CountsAgreeWithClingo)
                                                         << (boards[b].rules == Rules::has ? ".has" : ".blg")
                                                         << " rules:\n" << complete::writeHas(boards[b]);
         ++tally[found];
+        // The search hands only the boards its branching stage finds hard to the clause stage,
+        // and few small boards are: that stage alone must agree on every board too.
+        const complete::SearchResult clauses =
+            complete::detail::clauseSearch(complete::detail::Graph(problems[b]), limits, {}, {});
+        ASSERT_FALSE(clauses.stopped) << "board " << b;
+        ASSERT_EQ(static_cast<int>(clauses.solutions.size()), found) << "the clause stage, board " << b << ":\n"
+                                                                    << complete::writeHas(boards[b]);
+        for (const complete::Solution& solution : clauses.solutions) {
+            ASSERT_EQ(solutionFault(boards[b], problems[b], solution), "") << "the clause stage, board " << b;
+        }
+        // As after a hand-over with one solution found: that one counts, and is not found again.
+        if (found >= 1) {
+            const complete::SearchResult after = complete::detail::clauseSearch(
+                complete::detail::Graph(problems[b]), limits, {}, {result.solutions[0]});
+            ASSERT_EQ(static_cast<int>(after.solutions.size()), found) << "board " << b;
+            if (found == 2) {
+                ASSERT_NE(after.solutions[0], after.solutions[1]) << "board " << b;
+            }
+        }
         for (const complete::Solution& solution : result.solutions) {
             ASSERT_EQ(solutionFault(boards[b], problems[b], solution), "") << "board " << b;
         }

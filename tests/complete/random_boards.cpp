@@ -101,6 +101,76 @@ Board boardWithIslands(std::mt19937& rng, int w, int h, Rules rules, int islands
     return grow(rng, w, h, rules, 50 * islands, maxLength, islands);
 }
 
+Board grownBoard(std::mt19937& rng, int w, int h, int islands, int doublePercent, int maxLength, int loops)
+{
+    static const int dxs[4] = {0, 0, -1, 1}, dys[4] = {-1, 1, 0, 0};
+    const auto at = [&](int x, int y) { return static_cast<std::size_t>((y - 1) * w + (x - 1)); };
+    for (;;) {
+        std::vector<int> island(static_cast<std::size_t>(w * h), -1);
+        std::vector<char> bridge(static_cast<std::size_t>(w * h), 0);
+        std::vector<std::pair<int, int>> spots, joined;
+        const auto add = [&](int x, int y) {
+            island[at(x, y)] = static_cast<int>(spots.size());
+            spots.emplace_back(x, y);
+        };
+        // One run from a random island, never across a bridge: when `grows` to a new island at its
+        // end (the way must be clear), otherwise to the first island on its way, unless the two
+        // are joined already. Growing alone gives a tree, as the published boards nearly are.
+        const auto link = [&](bool grows) {
+            const int from = uniform(rng, 0, static_cast<int>(spots.size()) - 1);
+            const auto [ix, iy] = spots[static_cast<std::size_t>(from)];
+            const int d = uniform(rng, 0, 3);
+            const int length = grows && uniform(rng, 0, 1) == 0 ? 1 : uniform(rng, std::min(2, maxLength), maxLength);
+            int dist = 1, to = -1;
+            for (;; ++dist) {
+                const int cx = ix + dist * dxs[d], cy = iy + dist * dys[d];
+                if (cx < 1 || cx > w || cy < 1 || cy > h || bridge[at(cx, cy)])
+                    return;
+                if ((to = island[at(cx, cy)]) >= 0) {
+                    if (grows)
+                        return;
+                    break;
+                }
+                if (dist == length) {
+                    if (!grows)
+                        return;
+                    break;
+                }
+            }
+            const std::pair<int, int> key = std::minmax(from, to < 0 ? static_cast<int>(spots.size()) : to);
+            if (to >= 0 && std::find(joined.begin(), joined.end(), key) != joined.end())
+                return;
+            if (to < 0)
+                add(ix + dist * dxs[d], iy + dist * dys[d]);
+            joined.push_back(key);
+            for (int s = 1; s < dist; ++s)
+                bridge[at(ix + s * dxs[d], iy + s * dys[d])] = 1;
+        };
+        add(uniform(rng, 1, w), uniform(rng, 1, h));
+        for (int k = 0; k < 100 * islands && static_cast<int>(spots.size()) < islands; ++k)
+            link(true);
+        if (static_cast<int>(spots.size()) < islands)
+            continue;
+        for (int k = 0; k < loops; ++k)
+            link(false);
+        std::vector<int> count(spots.size(), 0);
+        for (const auto& [a, b] : joined) {
+            const int bridges = uniform(rng, 0, 99) < doublePercent ? 2 : 1;
+            count[static_cast<std::size_t>(a)] += bridges;
+            count[static_cast<std::size_t>(b)] += bridges;
+        }
+        Board board;
+        board.width = w;
+        board.height = h;
+        board.rules = Rules::has;
+        for (int y = 1; y <= h; ++y)
+            for (int x = 1; x <= w; ++x)
+                if (const int i = island[at(x, y)]; i >= 0)
+                    board.islands.push_back({x, y, count[static_cast<std::size_t>(i)]});
+        return board;
+    }
+}
+
 Board noiseBoard(std::mt19937& rng, int w, int h, Rules rules, int islands)
 {
     Board board;

@@ -23,4 +23,11 @@ void nudge(std::mt19937& rng, complete::Board& board);
 complete::Board boardWithIslands(std::mt19937& rng, int w, int h, complete::Rules rules, int islands,
                                  int maxLength);
 
+// A .has board of the published benchmark's kind: a tree of bridge runs grown to exactly
+// `islands` islands (side by side allowed: half the runs one step long, the others 2..maxLength),
+// then `loops` attempts to join two islands already there by runs of 2..maxLength; every joined
+// pair double with chance doublePercent / 100. Has at least one solution, mostly several.
+complete::Board grownBoard(std::mt19937& rng, int w, int h, int islands, int doublePercent, int maxLength,
+                           int loops);
+
 }  // namespace kovra::completetest

@@ -1,0 +1,312 @@
+// The second stage of the complete search: the rules as clauses for a CDCL solver (CaDiCaL),
+// connectivity added lazily.
+//
+// Two variables a pair: one(e) "at least one bridge", two(e) "two bridges", with two -> one.
+// An island's number is a cardinality constraint over the variables of its open pairs (at most
+// eight), written out as every subset that would break it; crossing pairs exclude each other.
+// Connectivity has no compact clause form, so it is left out until a solution the solver finds
+// falls apart into groups: then every group gets a cut, "some pair leaving it carries a bridge",
+// and the solver goes on with all it has learnt. A connected solution is kept and blocked, so the
+// next one found is another.
+#include "complete/stages.h"
+
+#include <cadical.hpp>
+
+#include <algorithm>
+#include <bit>
+#include <limits>
+
+namespace kovra::complete::detail {
+
+namespace {
+
+// Ends a solve at the deadline; the solver asks often (every few conflicts or decisions).
+class Clock : public CaDiCaL::Terminator {
+public:
+    explicit Clock(const SearchLimits& limits) : limits_(limits) {}
+    bool terminate() override { return pastDeadline(limits_); }
+
+private:
+    const SearchLimits& limits_;
+};
+
+// Counts conflicts (one learnt clause each) as the stage's nodes; takes none of the clauses.
+class ConflictCount : public CaDiCaL::Learner {
+public:
+    bool learning(int) override
+    {
+        ++count;
+        return false;
+    }
+    void learn(int) override {}
+    std::uint64_t count = 0;
+};
+
+class ClauseSearch {
+public:
+    ClauseSearch(const Graph& graph, const SearchLimits& limits, const Bounds& root);
+    SearchResult run(std::vector<Solution> known);
+
+private:
+    static int one(int e) { return 2 * e + 1; }
+    static int two(int e) { return 2 * e + 2; }
+    void clause(std::initializer_list<int> literals);
+    void encode();
+    void islandClauses(int i);
+    void block(const Solution& solution);
+    Solution model();
+    bool cutGroups(const Solution& solution);  // false: connected
+    int find(int i)
+    {
+        while (parent_[i] != i)
+            i = parent_[i] = parent_[parent_[i]];
+        return i;
+    }
+
+    const Graph& g_;
+    const SearchLimits& limits_;
+    std::vector<std::uint8_t> lo_, hi_, guideLo_, guideHi_;
+    CaDiCaL::Solver solver_;
+    Clock clock_;
+    ConflictCount conflicts_;
+    std::vector<int> parent_, cutStart_, cutPair_, literals_;
+};
+
+ClauseSearch::ClauseSearch(const Graph& graph, const SearchLimits& limits, const Bounds& root)
+    : g_(graph), limits_(limits), clock_(limits)
+{
+    lo_.assign(g_.m, 0);
+    hi_.resize(g_.m);
+    for (int e = 0; e < g_.m; ++e)
+        hi_[e] = static_cast<std::uint8_t>(std::max(0, std::min({2, g_.need[g_.pairA[e]], g_.need[g_.pairB[e]]})));
+    if (root.lo.size() == static_cast<std::size_t>(g_.m)) {
+        lo_ = root.lo;
+        hi_ = root.hi;
+    }
+    guideLo_ = root.guideLo;
+    guideHi_ = root.guideHi;
+    parent_.resize(g_.n);
+    solver_.connect_terminator(&clock_);
+    solver_.connect_learner(&conflicts_);
+}
+
+void ClauseSearch::clause(std::initializer_list<int> literals)
+{
+    for (int l : literals)
+        solver_.add(l);
+    solver_.add(0);
+}
+
+void ClauseSearch::encode()
+{
+    for (int e = 0; e < g_.m; ++e) {
+        clause({-two(e), one(e)});
+        if (hi_[e] < 2)
+            clause({-two(e)});
+        if (hi_[e] < 1)
+            clause({-one(e)});
+        if (lo_[e] >= 1)
+            clause({one(e)});
+        if (lo_[e] >= 2)
+            clause({two(e)});
+        for (int k = g_.crossStart[e]; k < g_.crossStart[e + 1]; ++k)
+            if (const int f = g_.crossPair[k]; e < f)
+                clause({-one(e), -one(f)});
+        // Two islands that would use each other up form a group of their own.
+        const int a = g_.pairA[e], b = g_.pairB[e];
+        if (g_.n > 2 && g_.need[a] == g_.need[b] && g_.need[a] >= 1 && g_.need[a] <= 2)
+            clause({g_.need[a] == 1 ? -one(e) : -two(e)});
+    }
+    for (int i = 0; i < g_.n; ++i)
+        islandClauses(i);
+}
+
+// The island's open variables must add up to what its settled pairs leave: at most that many
+// true (every set of one more has a false one), at least that many (every set of all but that
+// many less one has a true one). With two -> one, a set that holds two(e) without one(e) is
+// implied by the same set with one(e) for "at most", and the other way round for "at least".
+void ClauseSearch::islandClauses(int i)
+{
+    literals_.clear();
+    std::vector<int> partner;  // the index in literals_ of the other variable of the same pair, or -1
+    int left = g_.need[i];
+    for (int k = g_.adjStart[i]; k < g_.adjStart[i + 1]; ++k) {
+        const int e = g_.adjPair[k];
+        left -= lo_[e];
+        if (lo_[e] == hi_[e])
+            continue;
+        if (lo_[e] == 0) {
+            literals_.push_back(one(e));
+            partner.push_back(hi_[e] == 2 ? static_cast<int>(literals_.size()) : -1);
+        }
+        if (hi_[e] == 2) {
+            literals_.push_back(two(e));
+            partner.push_back(lo_[e] == 0 ? static_cast<int>(literals_.size()) - 2 : -1);
+        }
+    }
+    const int k = static_cast<int>(literals_.size());
+    if (left < 0 || left > k) {
+        solver_.add(0);  // the empty clause: no solution
+        return;
+    }
+    if (k == 0)
+        return;
+    const auto isTwo = [&](int j) { return literals_[j] % 2 == 0; };
+    for (unsigned set = 1; set < (1u << k); ++set) {
+        const int size = std::popcount(set);
+        const bool atMost = size == left + 1, atLeast = left >= 1 && size == k - left + 1;
+        if (!atMost && !atLeast)
+            continue;
+        bool atMostNeeded = atMost, atLeastNeeded = atLeast;
+        for (int j = 0; j < k; ++j) {
+            const int p = partner[static_cast<std::size_t>(j)];
+            if (!(set >> j & 1) || p < 0)
+                continue;
+            const bool partnerIn = set >> p & 1;
+            if (isTwo(j) && !partnerIn)
+                atMostNeeded = false;
+            if (!isTwo(j) && !partnerIn)
+                atLeastNeeded = false;
+        }
+        for (const bool negative : {true, false}) {
+            if (negative ? !atMostNeeded : !atLeastNeeded)
+                continue;
+            for (int j = 0; j < k; ++j)
+                if (set >> j & 1)
+                    solver_.add(negative ? -literals_[j] : literals_[j]);
+            solver_.add(0);
+        }
+    }
+}
+
+Solution ClauseSearch::model()
+{
+    Solution s(static_cast<std::size_t>(g_.m));
+    for (int e = 0; e < g_.m; ++e)
+        s[e] = static_cast<std::uint8_t>(solver_.val(two(e)) > 0 ? 2 : solver_.val(one(e)) > 0 ? 1 : 0);
+    return s;
+}
+
+// Not this solution again: some pair carries another count.
+void ClauseSearch::block(const Solution& solution)
+{
+    for (int e = 0; e < g_.m; ++e) {
+        if (lo_[e] == hi_[e])
+            continue;
+        switch (solution[e]) {
+        case 0: solver_.add(one(e)); break;
+        case 1:
+            solver_.add(-one(e));
+            solver_.add(two(e));
+            break;
+        default: solver_.add(-two(e)); break;
+        }
+    }
+    solver_.add(0);
+}
+
+// The groups the solution's bridges form; with more than one, each gets the cut "a pair leaving
+// it carries a bridge". Two groups share one cut.
+bool ClauseSearch::cutGroups(const Solution& solution)
+{
+    for (int i = 0; i < g_.n; ++i)
+        parent_[i] = i;
+    int groups = g_.n;
+    for (int e = 0; e < g_.m; ++e)
+        if (solution[e] > 0) {
+            const int ra = find(g_.pairA[e]), rb = find(g_.pairB[e]);
+            if (ra != rb) {
+                parent_[ra] = rb;
+                --groups;
+            }
+        }
+    if (groups <= 1)
+        return false;
+    cutStart_.assign(g_.n + 1, 0);
+    for (int e = 0; e < g_.m; ++e) {
+        const int ra = find(g_.pairA[e]), rb = find(g_.pairB[e]);
+        if (ra != rb) {
+            ++cutStart_[ra + 1];
+            ++cutStart_[rb + 1];
+        }
+    }
+    for (int i = 0; i < g_.n; ++i)
+        cutStart_[i + 1] += cutStart_[i];
+    cutPair_.resize(cutStart_[g_.n]);
+    std::vector<int> fill(cutStart_.begin(), cutStart_.end() - 1);
+    for (int e = 0; e < g_.m; ++e) {
+        const int ra = find(g_.pairA[e]), rb = find(g_.pairB[e]);
+        if (ra != rb) {
+            cutPair_[fill[ra]++] = e;
+            cutPair_[fill[rb]++] = e;
+        }
+    }
+    bool first = true;
+    for (int r = 0; r < g_.n; ++r) {
+        if (parent_[r] != r)
+            continue;
+        if (groups == 2 && !first)
+            break;
+        first = false;
+        for (int k = cutStart_[r]; k < cutStart_[r + 1]; ++k)
+            solver_.add(one(cutPair_[k]));
+        solver_.add(0);
+    }
+    return true;
+}
+
+SearchResult ClauseSearch::run(std::vector<Solution> known)
+{
+    SearchResult result;
+    const std::size_t wanted = static_cast<std::size_t>(std::max(1, limits_.maxSolutions));
+    result.solutions = std::move(known);
+    encode();
+    // Phases from where the branching stage came nearest a solution: the solver's first
+    // assignments then start from a mostly connected board instead of from nothing.
+    if (guideLo_.size() == static_cast<std::size_t>(g_.m))
+        for (int e = 0; e < g_.m; ++e)
+            if (guideLo_[e] == guideHi_[e]) {
+                solver_.phase(guideLo_[e] >= 1 ? one(e) : -one(e));
+                solver_.phase(guideLo_[e] >= 2 ? two(e) : -two(e));
+            }
+    for (const Solution& s : result.solutions)
+        block(s);
+    while (result.solutions.size() < wanted) {
+        if (limits_.maxNodes != 0) {
+            const std::uint64_t spent = conflicts_.count + result.nodes;
+            if (spent >= limits_.maxNodes) {
+                result.stopped = true;
+                break;
+            }
+            solver_.limit("conflicts", static_cast<int>(std::min<std::uint64_t>(
+                                           limits_.maxNodes - spent, std::numeric_limits<int>::max())));
+        }
+        const int answer = solver_.solve();
+        ++result.nodes;
+        if (answer == 20) {
+            result.exhausted = true;
+            break;
+        }
+        if (answer != 10) {
+            result.stopped = true;
+            break;
+        }
+        Solution s = model();
+        if (cutGroups(s))
+            continue;
+        block(s);
+        result.solutions.push_back(std::move(s));
+    }
+    result.nodes += conflicts_.count;
+    return result;
+}
+
+}  // namespace
+
+SearchResult clauseSearch(const Graph& graph, const SearchLimits& limits, const Bounds& root,
+                          std::vector<Solution> known)
+{
+    return ClauseSearch(graph, limits, root).run(std::move(known));
+}
+
+}  // namespace kovra::complete::detail

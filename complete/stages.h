@@ -1,0 +1,51 @@
+// The two stages of the complete search and what they share; search() in search.cpp runs them.
+// Not part of the contract (complete.h).
+//
+//   branch.cpp  bounds per pair propagated to a fixpoint, then a binary branch: decides nearly
+//               every board within a few hundred nodes, and keeps the median low;
+//   clauses.cpp the same rules as clauses for a CDCL solver, connectivity added as cuts once a
+//               solution it finds falls apart: learns from every conflict, so no tail.
+#pragma once
+
+#include "complete/complete.h"
+
+#include <chrono>
+#include <cstdint>
+#include <vector>
+
+namespace kovra::complete::detail {
+
+// The problem as flat arrays: the pairs at each island, the pairs crossing each pair.
+struct Graph {
+    explicit Graph(const Problem& problem);
+    int n = 0, m = 0;  // islands, pairs
+    std::vector<int> need, pairA, pairB;
+    std::vector<int> adjStart, adjPair;      // pairs at island i: adjPair[adjStart[i] .. adjStart[i + 1])
+    std::vector<int> crossStart, crossPair;  // pairs crossing pair e, likewise
+};
+
+// Bridge counts per pair known for certain: lo..hi, empty when nothing is known; and the bounds
+// at the deepest node the branching stage reached, a hint where solutions lie.
+struct Bounds {
+    std::vector<std::uint8_t> lo, hi;
+    std::vector<std::uint8_t> guideLo, guideHi;
+};
+
+// The deadline has passed, or another thread asked the search to stop.
+inline bool pastDeadline(const SearchLimits& limits)
+{
+    return (limits.stop && limits.stop->load(std::memory_order_relaxed)) ||
+           (limits.deadline && std::chrono::steady_clock::now() >= *limits.deadline);
+}
+
+// The first stage, up to `nodeBudget` nodes (0: none of its own). `stopped` set with neither
+// maxNodes nor the deadline reached means the budget ended it; `root` then holds the bounds the
+// root's propagation proved and those of its deepest node.
+SearchResult branchSearch(const Graph& graph, const SearchLimits& limits, std::uint64_t nodeBudget, Bounds& root);
+
+// The second stage: complete on its own. `known` are solutions found before (they count towards
+// maxSolutions and are not found again); `root` narrows the pairs from the start.
+SearchResult clauseSearch(const Graph& graph, const SearchLimits& limits, const Bounds& root,
+                          std::vector<Solution> known);
+
+}  // namespace kovra::complete::detail
