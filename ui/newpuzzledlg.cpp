@@ -59,12 +59,19 @@ CNewPuzzleDlg::CNewPuzzleDlg(QWidget* owner) : QDialog(owner)
     for (QLabel* label : {widthLabel, heightLabel, gradeLabel})
         label->setFocusPolicy(Qt::NoFocus);
     // The three choices are one tab stop; the arrow keys move between them.
+    for (QRadioButton* button : m_grades)
+        button->setFocusPolicy(Qt::ClickFocus);
     setTabOrder(m_widthEdit, m_heightEdit);
     setTabOrder(m_heightEdit, m_grades[0]);
     setTabOrder(m_grades[0], m_grades[1]);
     setTabOrder(m_grades[1], m_grades[2]);
     setTabOrder(m_grades[2], ok);
     setTabOrder(ok, cancel);
+
+    // Only the checked choice takes the focus by Tab, so the choices are one stop in the order.
+    connect(group, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+        m_grades[id]->setFocusPolicy(checked ? Qt::StrongFocus : Qt::ClickFocus);
+    });
 
     connect(ok, &QPushButton::clicked, this, &CNewPuzzleDlg::accept);
     connect(cancel, &QPushButton::clicked, this, &CNewPuzzleDlg::reject);

@@ -37,8 +37,6 @@ namespace kovra::ui {
 
 namespace {
 
-// Past this the work gives up and says so.
-constexpr auto patience = std::chrono::seconds(10);
 // The progress window waits this long, so quick work shows none.
 constexpr int progressDelayMs = 500;
 // The most text the clipboard read takes, as import takes from a file.
@@ -80,7 +78,7 @@ bool sameBoard(const PuzzleState& a, const PuzzleState& b)
            std::memcmp(a.grid, b.grid, sizeof a.grid) == 0;
 }
 
-complete::SearchLimits limitsFor(const std::atomic<bool>& stop)
+complete::SearchLimits limitsFor(const std::atomic<bool>& stop, std::chrono::milliseconds patience)
 {
     complete::SearchLimits limits;
     limits.deadline = std::chrono::steady_clock::now() + patience;
@@ -185,7 +183,7 @@ void CTools::newPuzzle()
     const std::uint64_t seed = (std::uint64_t{std::random_device{}()} << 32) | std::random_device{}();
     run<std::optional<generate::Puzzle>>(
         QStringLiteral("問題を作っています…"),
-        [request, seed](const std::atomic<bool>& stop) {
+        [request, seed, patience = m_patience](const std::atomic<bool>& stop) {
             generate::Limits limits;
             limits.deadline = std::chrono::steady_clock::now() + patience;
             limits.stop = &stop;
@@ -211,7 +209,9 @@ void CTools::checkSolutions()
     const PuzzleState asked = puzzle;
     run<assist::Check>(
         QStringLiteral("解を調べています…"),
-        [asked](const std::atomic<bool>& stop) { return assist::check(asked, limitsFor(stop)); },
+        [asked, patience = m_patience](const std::atomic<bool>& stop) {
+            return assist::check(asked, limitsFor(stop, patience));
+        },
         [this, asked](const assist::Check& check, bool cancelled) {
             if (cancelled || !sameIslands(asked, puzzle))
                 return;
@@ -243,7 +243,9 @@ void CTools::hint()
     const PuzzleState asked = puzzle;
     run<assist::Hint>(
         QStringLiteral("ヒントを探しています…"),
-        [asked](const std::atomic<bool>& stop) { return assist::hint(asked, limitsFor(stop)); },
+        [asked, patience = m_patience](const std::atomic<bool>& stop) {
+            return assist::hint(asked, limitsFor(stop, patience));
+        },
         [this, asked](const assist::Hint& hint, bool cancelled) {
             if (cancelled || !sameBoard(asked, puzzle))
                 return;
@@ -353,55 +355,71 @@ void CTools::copyUrl()
 
 // --- Export ------------------------------------------------------------------------------------------
 
+namespace {
+
+struct ExportChoice {
+    const char* filter;
+    const char* suffix;
+    ExportFormat format;
+};
+
+constexpr ExportChoice exportChoices[] = {
+    {"PDF (*.pdf)", "pdf", ExportFormat::Pdf},
+    {"SVG (*.svg)", "svg", ExportFormat::Svg},
+    {"PNG (*.png)", "png", ExportFormat::Png},
+};
+
+const ExportChoice* exportChoiceFor(const QString& path)
+{
+    for (const ExportChoice& choice : exportChoices)
+        if (QFileInfo(path).suffix().compare(QString::fromUtf8(choice.suffix), Qt::CaseInsensitive) == 0)
+            return &choice;
+    return nullptr;
+}
+
+}  // namespace
+
 void CTools::exportPicture()
 {
-    struct Choice {
-        const char* filter;
-        const char* suffix;
-        ExportFormat format;
-    };
-    static const Choice choices[] = {
-        {"PDF (*.pdf)", "pdf", ExportFormat::Pdf},
-        {"SVG (*.svg)", "svg", ExportFormat::Svg},
-        {"PNG (*.png)", "png", ExportFormat::Png},
-    };
     QFileDialog dialog(m_frame);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     QStringList filters;
-    for (const Choice& choice : choices)
+    for (const ExportChoice& choice : exportChoices)
         filters << QString::fromUtf8(choice.filter);
     dialog.setNameFilters(filters);
     dialog.setDefaultSuffix(QStringLiteral("pdf"));
     connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
-        for (const Choice& choice : choices)
+        for (const ExportChoice& choice : exportChoices)
             if (filter == QString::fromUtf8(choice.filter))
                 dialog.setDefaultSuffix(QString::fromUtf8(choice.suffix));
     });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     QString path = dialog.selectedFiles().constFirst();
-    const Choice* chosen = nullptr;
-    for (const Choice& choice : choices)
-        if (QFileInfo(path).suffix().compare(QString::fromUtf8(choice.suffix), Qt::CaseInsensitive) == 0)
-            chosen = &choice;
-    if (!chosen) {
+    if (!exportChoiceFor(path)) {
         // A name without one of the three endings gets the chosen filter's.
-        for (const Choice& choice : choices)
+        const ExportChoice* chosen = &exportChoices[0];
+        for (const ExportChoice& choice : exportChoices)
             if (dialog.selectedNameFilter() == QString::fromUtf8(choice.filter))
                 chosen = &choice;
-        if (!chosen)
-            chosen = &choices[0];
         path += QLatin1Char('.') + QString::fromUtf8(chosen->suffix);
     }
+    exportTo(path);
+}
 
+bool CTools::exportTo(const QString& path)
+{
+    const ExportChoice* chosen = exportChoiceFor(path);
     ExportOptions options;
-    options.format = chosen->format;
+    options.format = chosen ? chosen->format : ExportFormat::Pdf;
     options.title = QFileInfo(path).fileName();
     QString reason;
-    if (!writeOutputFile(path, renderPuzzles({puzzle}, options), &reason))
-        QMessageBox::warning(m_frame, QApplication::applicationName(),
-                             QStringLiteral("%1 に保存できませんでした。\n%2").arg(QDir::toNativeSeparators(path), reason));
+    if (writeOutputFile(path, renderPuzzles({puzzle}, options), &reason))
+        return true;
+    QMessageBox::warning(m_frame, QApplication::applicationName(),
+                         QStringLiteral("%1 に保存できませんでした。\n%2").arg(QDir::toNativeSeparators(path), reason));
+    return false;
 }
 
 }  // namespace kovra::ui

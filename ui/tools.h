@@ -12,10 +12,9 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
-
-class QFutureInterfaceBase;
 
 namespace kovra::ui {
 
@@ -35,6 +34,8 @@ public:
     bool busy() const { return m_stop != nullptr; }
     // The items' enabled state for the puzzle as it is: called as the menu opens.
     void updateItems();
+    // How long generating and the complete solver may take before they give up (10 s).
+    void setPatience(std::chrono::milliseconds patience) { m_patience = patience; }
 
     void newPuzzle();
     void checkSolutions();
@@ -42,6 +43,9 @@ public:
     void pasteFromClipboard();
     void copyUrl();
     void exportPicture();
+    // What kovra --export writes for the puzzle as shown, by the name's ending (.pdf, .svg, .png);
+    // a failure is the save command's warning.
+    bool exportTo(const QString& path);
 
     // The clipboard read and the drop of a file of another format: the text as import reads it,
     // opened as the file import writes would open, once a changed puzzle was offered to be saved.
@@ -61,6 +65,7 @@ private:
     CMainFrame* m_frame;
     std::shared_ptr<std::atomic<bool>> m_stop;   // the running job's, or none
     std::function<void()> m_waitForJob;          // blocks until the running job's worker returns
+    std::chrono::milliseconds m_patience{10000};
 };
 
 }  // namespace kovra::ui

@@ -4,11 +4,14 @@
 #include <QApplication>
 #include <QDropEvent>
 #include <QFile>
+#include <QAbstractButton>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include "modal.h"
 #include "running_app.h"
 
 #include <cstring>
@@ -36,11 +39,19 @@ protected:
         ASSERT_TRUE(truncated.open(QIODevice::WriteOnly));
         truncated.write("\x01\x02\x09\x09", 4);
         truncated.close();
+        QFile picture(path("picture.txt"));
+        ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+        picture.write("1.5..2\n......\n..3..1\n......\n2.4..2\n......\n");
+        picture.close();
         resetBoard();
         puzzle.initState = 2;
+        settle();
     }
 
     QString path(const char* name) const { return dir.filePath(QLatin1String(name)); }
+
+    // The puzzle as it is becomes the one last saved: replacing it asks nothing.
+    void settle() { ASSERT_TRUE(app->view()->saveProblem(path("settled.blg"), nullptr)); }
 
     // Drags `urls` over the view and drops them, as the window system delivers it: to the
     // widget under the point that takes drops. Returns whether the drag was taken.
@@ -71,6 +82,7 @@ TEST_F(DropTest, PuzzleFileIsReadAsTheReadCommandReadsIt)
         SCOPED_TRACE(name);
         resetBoard();
         puzzle.initState = 2;
+        settle();
         ASSERT_TRUE(drop({QUrl::fromLocalFile(path(name))}));
         EXPECT_EQ(puzzle.grid[2][1], cellHorizontal2);
         EXPECT_EQ(puzzle.grid[3][1], 12);
@@ -89,6 +101,7 @@ TEST_F(DropTest, UnreadablePuzzleFileShowsMessageThree)
     for (const char* name : {"short.blg", "absent.blg"}) {
         SCOPED_TRACE(name);
         puzzle.messageIndex = 0;
+        settle();  // a short file leaves what it read so far: the next drop would ask
         EXPECT_TRUE(drop({QUrl::fromLocalFile(path(name))}));
         EXPECT_EQ(puzzle.messageIndex, 3);
     }
@@ -97,7 +110,8 @@ TEST_F(DropTest, UnreadablePuzzleFileShowsMessageThree)
 TEST_F(DropTest, AnythingElseIsRefusedAndChangesNothing)
 {
     const QList<QUrl> drags[] = {
-        {QUrl::fromLocalFile(path("game.txt"))},
+        {QUrl::fromLocalFile(path("missing.txt"))},
+        {QUrl::fromLocalFile(dir.path())},
         {QUrl(QStringLiteral("https://example.org/game.blg"))},
         {QUrl::fromLocalFile(path("game.blg")), QUrl::fromLocalFile(path("GAME.BLG"))},
         {},
@@ -108,6 +122,46 @@ TEST_F(DropTest, AnythingElseIsRefusedAndChangesNothing)
         EXPECT_FALSE(drop(urls));
         EXPECT_EQ(std::memcmp(&before, &puzzle, sizeof puzzle), 0);
     }
+}
+
+TEST_F(DropTest, AnotherFormatOpensAsItsImportedFileWould)
+{
+    ASSERT_TRUE(drop({QUrl::fromLocalFile(path("picture.txt"))}));
+    EXPECT_EQ(puzzle.boardWidth, 6);
+    EXPECT_EQ(puzzle.grid[3][3], 3);
+    EXPECT_EQ(puzzle.mode, modeSolveFresh);
+    EXPECT_EQ(puzzle.historyLength, 0);
+    EXPECT_EQ(puzzle.resizePending, 1);
+    paint();
+    EXPECT_FALSE(app->view()->isModified());
+
+    // A file import cannot read is refused with the reason, and nothing changes.
+    const PuzzleState before = puzzle;
+    bool taken = false;
+    const QString refusal = modal::catchMessageBox(app->frame(), [&] { taken = drop({QUrl::fromLocalFile(path("game.txt"))}); });
+    EXPECT_TRUE(taken);
+    EXPECT_TRUE(refusal.startsWith(QStringLiteral("game.txtの問題を読み込めません。"))) << refusal.toStdString();
+    EXPECT_EQ(std::memcmp(&before, &puzzle, sizeof puzzle), 0);
+}
+
+TEST_F(DropTest, ReplacingAChangedPuzzleAsksFirst)
+{
+    puzzle.grid[4][4] = 5;  // a change since the last save
+    const PuzzleState changed = puzzle;
+    for (const char* name : {"game.blg", "picture.txt"}) {
+        SCOPED_TRACE(name);
+        modal::onNextModal([](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->text(), QStringLiteral("変更を保存しますか？"));
+            box->button(QMessageBox::Cancel)->click();
+        });
+        drop({QUrl::fromLocalFile(path(name))});
+        EXPECT_EQ(std::memcmp(&changed, &puzzle, sizeof puzzle), 0);
+    }
+    modal::onNextModal([](QWidget* modal) { qobject_cast<QMessageBox*>(modal)->button(QMessageBox::Discard)->click(); });
+    drop({QUrl::fromLocalFile(path("game.blg"))});
+    EXPECT_EQ(puzzle.grid[2][1], cellHorizontal2);
 }
 
 }  // namespace

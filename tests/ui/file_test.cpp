@@ -28,10 +28,12 @@ namespace {
 
 class FileCommandTest : public RunningApp {
 protected:
-    // Answers the next file dialog with a typed name, and the replace prompt with Yes.
-    void answerFileDialog(const QString& typed, bool replacePrompt = false)
+    // Answers the next file dialog with a typed name, the replace prompt with Yes, and the
+    // question whether to save a changed puzzle with `saveQuestion` unless that is NoButton.
+    void answerFileDialog(const QString& typed, bool replacePrompt = false,
+                          QMessageBox::StandardButton saveQuestion = QMessageBox::NoButton)
     {
-        modal::onNextModal([typed, replacePrompt](QWidget* modalWidget) {
+        modal::onNextModal([typed, replacePrompt, saveQuestion](QWidget* modalWidget) {
             auto* dialog = qobject_cast<QFileDialog*>(modalWidget);
             ASSERT_NE(dialog, nullptr);
             EXPECT_EQ(dialog->nameFilters(), QStringList({QStringLiteral("Data Files (*.blg)")}));
@@ -41,6 +43,13 @@ protected:
                     auto* box = qobject_cast<QMessageBox*>(prompt);
                     ASSERT_NE(box, nullptr);
                     box->button(QMessageBox::Yes)->click();
+                }, dialog);
+            if (saveQuestion != QMessageBox::NoButton)
+                modal::onNextModal([saveQuestion](QWidget* question) {
+                    auto* box = qobject_cast<QMessageBox*>(question);
+                    ASSERT_NE(box, nullptr);
+                    EXPECT_EQ(box->text(), QStringLiteral("変更を保存しますか？"));
+                    box->button(saveQuestion)->click();
                 }, dialog);
             dialog->selectFile(typed);
             QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
@@ -108,8 +117,9 @@ TEST_F(FileCommandTest, MenuCommandsGoThroughTheFileDialogs)
     answerFileDialog(dir.filePath(QStringLiteral("typed.blg")), true);
     app->router().route(ID_FILE_SAVE);
 
+    // Reading over a changed puzzle asks first; 破棄 goes on.
     resetBoard();
-    answerFileDialog(dir.filePath(QStringLiteral("typed.blg")));
+    answerFileDialog(dir.filePath(QStringLiteral("typed.blg")), false, QMessageBox::Discard);
     app->router().route(ID_FILE_OPEN);
     EXPECT_EQ(puzzle.grid[3][1], 12);
     EXPECT_EQ(puzzle.messageIndex, 7);
