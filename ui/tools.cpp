@@ -301,9 +301,12 @@ bool CTools::openImported(const QString& text, const QString& from)
     const std::string_view source(bytes.constData(), static_cast<std::size_t>(bytes.size()));
     const formats::Decoded decoded = formats::decode(formats::detect(source), source);
     if (decoded.fault) {
-        inform(QStringLiteral("%1の問題を読み込めません。\n%2: %3")
-                   .arg(from, QString::fromStdString(formats::placeOf(decoded.fault)),
-                        QString::fromStdString(decoded.fault.message)));
+        // The place in Japanese; the reason is import's own.
+        const QString place = decoded.fault.line > 0
+                                  ? QStringLiteral("%1行目、%2文字目").arg(decoded.fault.line).arg(decoded.fault.column)
+                                  : QStringLiteral("%1文字目").arg(decoded.fault.column);
+        inform(QStringLiteral("%1の問題を読み込めません（%2）。\n%3")
+                   .arg(from, place, QString::fromStdString(decoded.fault.message)));
         return false;
     }
     if (!m_view.SaveModified())

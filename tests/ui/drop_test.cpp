@@ -140,7 +140,7 @@ TEST_F(DropTest, AnotherFormatOpensAsItsImportedFileWould)
     bool taken = false;
     const QString refusal = modal::catchMessageBox(app->frame(), [&] { taken = drop({QUrl::fromLocalFile(path("game.txt"))}); });
     EXPECT_TRUE(taken);
-    EXPECT_TRUE(refusal.startsWith(QStringLiteral("game.txtの問題を読み込めません。"))) << refusal.toStdString();
+    EXPECT_TRUE(refusal.startsWith(QStringLiteral("game.txtの問題を読み込めません（"))) << refusal.toStdString();
     EXPECT_EQ(std::memcmp(&before, &puzzle, sizeof puzzle), 0);
 }
 

@@ -330,8 +330,8 @@ TEST_F(ToolsTest, ClipboardTextImportCannotReadChangesNothing)
         QString refusal;
     } cases[] = {
         {QStringLiteral(""), QStringLiteral("クリップボードに文字がありません。")},
-        {QStringLiteral("1.9\n...\n"), QStringLiteral("クリップボードの問題を読み込めません。\n")},
-        {QStringLiteral("https://puzz.link/p?hashi/4/4/1g5h"), QStringLiteral("クリップボードの問題を読み込めません。\n")},
+        {QStringLiteral("1.9\n...\n"), QStringLiteral("クリップボードの問題を読み込めません（1行目、3文字目）。\n")},
+        {QStringLiteral("https://puzz.link/p?hashi/4/4/1g5h"), QStringLiteral("クリップボードの問題を読み込めません（")},
     };
     for (const Case& c : cases) {
         QGuiApplication::clipboard()->setText(c.text);
