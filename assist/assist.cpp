@@ -133,13 +133,31 @@ complete::Board islandsOf(const PuzzleState& state)
     return board;
 }
 
+namespace {
+
+// The islands' solutions, two at most: enough to tell one from several.
+struct Solutions {
+    complete::Board board;
+    complete::Problem problem;
+    complete::SearchResult result;
+
+    Solutions(const PuzzleState& state, const complete::SearchLimits& limits)
+        : board(islandsOf(state)), problem(complete::buildProblem(board))
+    {
+        complete::SearchLimits two = limits;
+        two.maxSolutions = 2;
+        result = complete::search(problem, two);
+    }
+};
+
+}  // namespace
+
 Check check(const PuzzleState& state, const complete::SearchLimits& limits)
 {
-    const complete::Board board = islandsOf(state);
-    const complete::Problem problem = complete::buildProblem(board);
-    complete::SearchLimits two = limits;
-    two.maxSolutions = 2;
-    const complete::SearchResult result = complete::search(problem, two);
+    const Solutions solutions(state, limits);
+    const complete::Board& board = solutions.board;
+    const complete::Problem& problem = solutions.problem;
+    const complete::SearchResult& result = solutions.result;
     Check answer;
     answer.count = complete::countOf(result);
     if (answer.count == complete::Count::unique) {
@@ -158,11 +176,9 @@ Check check(const PuzzleState& state, const complete::SearchLimits& limits)
 
 Hint hint(const PuzzleState& state, const complete::SearchLimits& limits)
 {
-    const complete::Board board = islandsOf(state);
-    const complete::Problem problem = complete::buildProblem(board);
-    complete::SearchLimits two = limits;
-    two.maxSolutions = 2;
-    const complete::SearchResult result = complete::search(problem, two);
+    const Solutions solutions(state, limits);
+    const complete::Board& board = solutions.board;
+    const complete::SearchResult& result = solutions.result;
     Hint answer;
     switch (complete::countOf(result)) {
     case complete::Count::unique: break;
@@ -170,7 +186,7 @@ Hint hint(const PuzzleState& state, const complete::SearchLimits& limits)
     case complete::Count::none: answer.kind = Hint::Kind::noSolution; return answer;
     case complete::Count::unknown: answer.kind = Hint::Kind::unknown; return answer;
     }
-    const Solved solution(board, problem, result.solutions[0]);
+    const Solved solution(board, solutions.problem, result.solutions[0]);
     const int w = board.width, h = board.height;
 
     // A run is the solution's when the solution lays at least as many bridges the same way there;

@@ -14,6 +14,7 @@ bool IslandModel::build()
     auto inside = [this](int x, int y) { return x >= 1 && x <= width_ && y >= 1 && y <= height_; };
     islandTotal = 0;
     edgeTotal = 0;
+    inTrial = false;  // the board's own groups go on no trail
     for (int x = 1; x <= width_; ++x)
         for (int y = 1; y <= height_; ++y) {
             int c = cellIndex(x, y);
@@ -119,17 +120,8 @@ bool IslandModel::build()
             blockedBy[e] = static_cast<std::uint8_t>(blockedBy[e] + (bridges[crossEdges[k]] > 0));
         bridgeCount[edgeEnd[e][0]] = static_cast<std::uint8_t>(bridgeCount[edgeEnd[e][0]] + bridges[e]);
         bridgeCount[edgeEnd[e][1]] = static_cast<std::uint8_t>(bridgeCount[edgeEnd[e][1]] + bridges[e]);
-        if (bridges[e] > 0) {
-            int a = findGroup(edgeEnd[e][0]), b = findGroup(edgeEnd[e][1]);
-            if (a != b) {
-                if (groupSizeOf[a] < groupSizeOf[b])
-                    std::swap(a, b);
-                groupParent[b] = static_cast<std::int16_t>(a);
-                std::swap(groupNext[a], groupNext[b]);
-                groupSizeOf[a] = static_cast<std::int16_t>(groupSizeOf[a] + groupSizeOf[b]);
-                undoneIn[a] = static_cast<std::int16_t>(undoneIn[a] + undoneIn[b]);
-            }
-        }
+        if (bridges[e] > 0)
+            unite(edgeEnd[e][0], edgeEnd[e][1]);
     }
     closedSmallGroup = false;
     for (int i = 0; i < islandTotal; ++i)

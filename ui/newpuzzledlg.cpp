@@ -1,6 +1,5 @@
 #include "ui/newpuzzledlg.h"
 
-#include "board/board.h"
 #include "ui/dialogs.h"
 #include "ui/sizedlg.h"
 
@@ -25,16 +24,9 @@ CNewPuzzleDlg::CNewPuzzleDlg(QWidget* owner) : QDialog(owner)
         widget->setGeometry(du.x(x), du.y(y), du.x(w), du.y(h));
     };
 
-    auto* widthLabel = new QLabel(QStringLiteral("横ｻｲｽﾞ(6～30)"), this);
-    place(widthLabel, 7, 7, 47, 8);
-    m_widthEdit = new QLineEdit(this);
-    m_widthEdit->setObjectName(QStringLiteral("IDC_WIDTH"));
-    place(m_widthEdit, 56, 7, 22, 12);
-    auto* heightLabel = new QLabel(QStringLiteral("縦ｻｲｽﾞ(6～40)"), this);
-    place(heightLabel, 7, 23, 48, 8);
-    m_heightEdit = new QLineEdit(this);
-    m_heightEdit->setObjectName(QStringLiteral("IDC_HEIGHT"));
-    place(m_heightEdit, 56, 22, 23, 12);
+    const SizeBoxes boxes = addSizeBoxes(this, du);
+    m_widthEdit = boxes.width;
+    m_heightEdit = boxes.height;
     auto* gradeLabel = new QLabel(QStringLiteral("難しさ"), this);
     place(gradeLabel, 7, 40, 28, 8);
     auto* group = new QButtonGroup(this);
@@ -56,12 +48,10 @@ CNewPuzzleDlg::CNewPuzzleDlg(QWidget* owner) : QDialog(owner)
     cancel->setObjectName(QStringLiteral("IDCANCEL"));
     cancel->setAutoDefault(true);  // Enter presses the button that has the focus
     place(cancel, 47, 55, 32, 14);
-    for (QLabel* label : {widthLabel, heightLabel, gradeLabel})
-        label->setFocusPolicy(Qt::NoFocus);
+    gradeLabel->setFocusPolicy(Qt::NoFocus);
     // The three choices are one tab stop; the arrow keys move between them.
     for (QRadioButton* button : m_grades)
         button->setFocusPolicy(Qt::ClickFocus);
-    setTabOrder(m_widthEdit, m_heightEdit);
     setTabOrder(m_heightEdit, m_grades[0]);
     setTabOrder(m_grades[0], m_grades[1]);
     setTabOrder(m_grades[1], m_grades[2]);
@@ -89,14 +79,8 @@ int CNewPuzzleDlg::DoModal()
 
 void CNewPuzzleDlg::accept()
 {
-    int width = m_width;
-    int height = m_height;
-    if (!exchangeInt(this, m_widthEdit, minBoardWidth, maxBoardWidth, width))
+    if (!exchangeSize(this, {m_widthEdit, m_heightEdit}, m_width, m_height))
         return;
-    m_width = width;
-    if (!exchangeInt(this, m_heightEdit, minBoardHeight, maxBoardHeight, height))
-        return;
-    m_height = height;
     for (int g = 0; g < 3; ++g)
         if (m_grades[g]->isChecked())
             m_grade = static_cast<complete::Grade>(g);

@@ -43,16 +43,9 @@ CSizeDlg::CSizeDlg(QWidget* owner) : QDialog(owner)
     };
 
     // Template order is tab order.
-    auto* widthLabel = new QLabel(QStringLiteral("横ｻｲｽﾞ(6～30)"), this);
-    place(widthLabel, 7, 7, 47, 8);
-    m_widthEdit = new QLineEdit(this);
-    m_widthEdit->setObjectName(QStringLiteral("IDC_WIDTH"));
-    place(m_widthEdit, 56, 7, 22, 12);
-    auto* heightLabel = new QLabel(QStringLiteral("縦ｻｲｽﾞ(6～40)"), this);
-    place(heightLabel, 7, 23, 48, 8);
-    m_heightEdit = new QLineEdit(this);
-    m_heightEdit->setObjectName(QStringLiteral("IDC_HEIGHT"));
-    place(m_heightEdit, 56, 22, 23, 12);
+    const SizeBoxes boxes = addSizeBoxes(this, du);
+    m_widthEdit = boxes.width;
+    m_heightEdit = boxes.height;
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("IDOK"));
     ok->setDefault(true);
@@ -62,9 +55,6 @@ CSizeDlg::CSizeDlg(QWidget* owner) : QDialog(owner)
     cancel->setObjectName(QStringLiteral("IDCANCEL"));
     cancel->setAutoDefault(true);  // Enter presses the button that has the focus
     place(cancel, 47, 38, 32, 14);
-    for (QLabel* label : {widthLabel, heightLabel})
-        label->setFocusPolicy(Qt::NoFocus);
-    setTabOrder(m_widthEdit, m_heightEdit);
     setTabOrder(m_heightEdit, ok);
     setTabOrder(ok, cancel);
 
@@ -83,14 +73,40 @@ int CSizeDlg::DoModal()
 
 bool CSizeDlg::DoDataExchange()
 {
-    int width = m_width;
-    int height = m_height;
-    if (!exchangeInt(this, m_widthEdit, minBoardWidth, maxBoardWidth, width))
+    return exchangeSize(this, {m_widthEdit, m_heightEdit}, m_width, m_height);
+}
+
+SizeBoxes addSizeBoxes(QWidget* dialog, const DialogUnits& du)
+{
+    auto place = [&du](QWidget* widget, int x, int y, int w, int h) {
+        widget->setGeometry(du.x(x), du.y(y), du.x(w), du.y(h));
+    };
+    auto* widthLabel = new QLabel(QStringLiteral("横ｻｲｽﾞ(6～30)"), dialog);
+    place(widthLabel, 7, 7, 47, 8);
+    auto* width = new QLineEdit(dialog);
+    width->setObjectName(QStringLiteral("IDC_WIDTH"));
+    place(width, 56, 7, 22, 12);
+    auto* heightLabel = new QLabel(QStringLiteral("縦ｻｲｽﾞ(6～40)"), dialog);
+    place(heightLabel, 7, 23, 48, 8);
+    auto* height = new QLineEdit(dialog);
+    height->setObjectName(QStringLiteral("IDC_HEIGHT"));
+    place(height, 56, 22, 23, 12);
+    for (QLabel* label : {widthLabel, heightLabel})
+        label->setFocusPolicy(Qt::NoFocus);
+    QWidget::setTabOrder(width, height);
+    return {width, height};
+}
+
+bool exchangeSize(QWidget* dialog, const SizeBoxes& boxes, int& width, int& height)
+{
+    int w = width;
+    int h = height;
+    if (!exchangeInt(dialog, boxes.width, minBoardWidth, maxBoardWidth, w))
         return false;
-    m_width = width;
-    if (!exchangeInt(this, m_heightEdit, minBoardHeight, maxBoardHeight, height))
+    width = w;
+    if (!exchangeInt(dialog, boxes.height, minBoardHeight, maxBoardHeight, h))
         return false;
-    m_height = height;
+    height = h;
     return true;
 }
 

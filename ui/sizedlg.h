@@ -7,9 +7,23 @@ class QLineEdit;
 
 namespace kovra::ui {
 
+struct DialogUnits;
+
 // Reads a box as a decimal integer within [low, high]. On a fault: a standard warning naming
 // what is wanted, then the box is focused with its text selected for correction.
 bool exchangeInt(QWidget* dialog, QLineEdit* edit, int low, int high, int& value);
+
+// The template's width and height rows, labels and boxes, in the first tab stops; the new-puzzle
+// dialog has them too.
+struct SizeBoxes {
+    QLineEdit* width;
+    QLineEdit* height;
+};
+SizeBoxes addSizeBoxes(QWidget* dialog, const DialogUnits& du);
+
+// Both boxes into `width` and `height` as the size dialog checks them: the width first, the
+// height only once the width is valid; nothing is changed of a value not yet valid.
+bool exchangeSize(QWidget* dialog, const SizeBoxes& boxes, int& width, int& height);
 
 class CSizeDlg : public QDialog {
 public:
