@@ -124,7 +124,7 @@ void CTools::updateItems()
 {
     if (!m_frame)
         return;
-    for (int id : {ID_TOOLS_NEW_PUZZLE, ID_TOOLS_CHECK, ID_TOOLS_HINT})
+    for (int id : {ID_TOOLS_NEW_PUZZLE, ID_TOOLS_CHECK, ID_TOOLS_HINT, ID_TOOLS_PASTE})
         if (QAction* action = m_frame->action(id))
             action->setEnabled(!busy() && (id != ID_TOOLS_HINT || puzzle.mode != modeCreate));
 }
@@ -189,8 +189,9 @@ void CTools::newPuzzle()
             limits.stop = &stop;
             return generate::generate(request, seed, limits);
         },
-        [this](const std::optional<generate::Puzzle>& made, bool cancelled) {
-            if (cancelled)
+        [this, asked = puzzle](const std::optional<generate::Puzzle>& made, bool cancelled) {
+            // A puzzle changed before the progress window came up was not offered to be saved.
+            if (cancelled || std::memcmp(&asked, &puzzle, sizeof puzzle) != 0)
                 return;
             if (!made) {
                 inform(QStringLiteral("10秒以内に問題が見つかりませんでした。\n大きさか難しさを変えて、もう一度お試しください。"));
@@ -334,6 +335,8 @@ bool CTools::openImportedFile(const QString& path)
 
 void CTools::pasteFromClipboard()
 {
+    if (busy())
+        return;
     const QString text = QGuiApplication::clipboard()->text(QClipboard::Clipboard);
     if (text.trimmed().isEmpty()) {
         inform(QStringLiteral("クリップボードに文字がありません。"));
