@@ -30,6 +30,7 @@
 
 #include "running_app.h"
 
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -222,6 +223,39 @@ TEST_F(ToolsTest, NewPuzzleNotFoundInTimeSaysSoAndKeepsThePuzzle)
     answerNewPuzzle(QStringLiteral("6"), QStringLiteral("6"), complete::Grade::search);
     EXPECT_TRUE(route(ID_TOOLS_NEW_PUZZLE).startsWith(QStringLiteral("10秒以内に問題が見つかりませんでした。")));
     EXPECT_EQ(std::memcmp(&before, &puzzle, sizeof puzzle), 0);
+}
+
+TEST_F(ToolsTest, LongWorkShowsAProgressWindowWhoseCancelStopsIt)
+{
+    setBoard(unique7);
+    const PuzzleState before = puzzle;
+    // The hardest grade on the smallest board: none found for a long while.
+    answerNewPuzzle(QStringLiteral("6"), QStringLiteral("6"), complete::Grade::search);
+    QString label;
+    bool refused = false;
+    modal::onNextModal([&](QWidget* modal) {
+        modal::onNextModal([&](QWidget* progress) {
+            label = progress->findChild<QLabel*>()->text();
+            // A second request meanwhile is refused.
+            app->router().route(ID_TOOLS_CHECK);
+            refused = tools().busy() && puzzle.messageIndex == before.messageIndex;
+            tools().updateItems();
+            EXPECT_FALSE(app->frame()->action(ID_TOOLS_NEW_PUZZLE)->isEnabled());
+            EXPECT_FALSE(app->frame()->action(ID_TOOLS_CHECK)->isEnabled());
+            auto* cancel = progress->findChild<QPushButton*>();
+            ASSERT_NE(cancel, nullptr);
+            EXPECT_EQ(cancel->text(), QStringLiteral("ｷｬﾝｾﾙ"));
+            cancel->click();
+        }, modal);
+    });
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(route(ID_TOOLS_NEW_PUZZLE), QString());
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    EXPECT_EQ(label, QStringLiteral("問題を作っています…"));
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(std::memcmp(&before, &puzzle, sizeof puzzle), 0);
+    tools().updateItems();
+    EXPECT_TRUE(app->frame()->action(ID_TOOLS_NEW_PUZZLE)->isEnabled());
 }
 
 TEST_F(ToolsTest, CheckTable)
