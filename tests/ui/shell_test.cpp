@@ -170,6 +170,24 @@ TEST_F(ShellTest, MenuCaptionsAndIds)
     EXPECT_EQ(seen, expected);
 }
 
+// Every key of the window is the accelerator table's, the ﾂｰﾙ menu's items included (they have
+// none): nothing added, nothing taken away.
+TEST_F(ShellTest, AcceleratorsAreTheTable)
+{
+    QStringList keys;
+    for (QAction* action : app->frame()->findChildren<QAction*>())
+        for (const QKeySequence& key : action->shortcuts())
+            keys << key.toString(QKeySequence::PortableText) + QLatin1Char('=') + action->data().toString();
+    keys.sort();
+    QStringList expected = {
+        "Ctrl+N=57600", "Ctrl+O=57601", "Ctrl+S=57603", "Ctrl+P=57607", "Ctrl+Z=57643", "Alt+Backspace=57643",
+        "Ctrl+X=57635", "Shift+Del=57635", "Ctrl+C=57634", "Ctrl+Ins=57634", "Ctrl+V=57637", "Shift+Ins=57637",
+        "F6=57680", "Shift+F6=57681",
+    };
+    expected.sort();
+    EXPECT_EQ(keys, expected);
+}
+
 TEST_F(ShellTest, DoNothingKeysChangeNothing)
 {
     puzzle.grid[2][3] = 4;
