@@ -54,6 +54,7 @@ private:
     void encode();
     void islandClauses(int i);
     void block(const Solution& solution);
+    void stickTo(const Solution& solution);
     Solution model();
     bool cutGroups(const Solution& solution);  // false: connected
     int find(int i)
@@ -205,6 +206,15 @@ void ClauseSearch::block(const Solution& solution)
     solver_.add(0);
 }
 
+// Phases that CaDiCaL's own phase choice (saved, target, rephasing) does not override.
+void ClauseSearch::stickTo(const Solution& solution)
+{
+    for (int e = 0; e < g_.m; ++e) {
+        solver_.phase(solution[e] >= 1 ? one(e) : -one(e));
+        solver_.phase(solution[e] >= 2 ? two(e) : -two(e));
+    }
+}
+
 // The groups the solution's bridges form; with more than one, each gets the cut "a pair leaving
 // it carries a bridge". Two groups share one cut.
 bool ClauseSearch::cutGroups(const Solution& solution)
@@ -292,10 +302,16 @@ SearchResult ClauseSearch::run(std::vector<Solution> known)
             break;
         }
         Solution s = model();
-        if (cutGroups(s))
-            continue;
-        block(s);
-        result.solutions.push_back(std::move(s));
+        const bool apart = cutGroups(s);
+        if (!apart)
+            block(s);
+        // The next solve starts from this assignment: after cuts it mends the groups where they
+        // are instead of wandering off, and a second solution is mostly a small change of the
+        // first (left to its own phases the solver went on to one differing in hundreds of pairs,
+        // a quarter to a half of the stage's time on the family's hardest 60 x 60 boards).
+        stickTo(s);
+        if (!apart)
+            result.solutions.push_back(std::move(s));
     }
     result.nodes += conflicts_.count;
     return result;
