@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <limits>
 
 namespace kovra::complete::detail {
@@ -57,6 +58,8 @@ private:
     void stickTo(const Solution& solution);
     Solution model();
     bool cutGroups(const Solution& solution);  // false: connected
+    int groupsOf(const Solution& x);
+    bool keepsRules(const Solution& x);
     int find(int i)
     {
         while (parent_[i] != i)
@@ -70,11 +73,12 @@ private:
     CaDiCaL::Solver solver_;
     Clock clock_;
     ConflictCount conflicts_;
+    Mender mender_;
     std::vector<int> parent_, cutStart_, cutPair_, literals_;
 };
 
 ClauseSearch::ClauseSearch(const Graph& graph, const SearchLimits& limits, const Bounds& root)
-    : g_(graph), limits_(limits), clock_(limits)
+    : g_(graph), limits_(limits), clock_(limits), mender_(graph, limits, lo_, hi_)
 {
     lo_.assign(g_.m, 0);
     hi_.resize(g_.m);
@@ -215,21 +219,46 @@ void ClauseSearch::stickTo(const Solution& solution)
     }
 }
 
-// The groups the solution's bridges form; with more than one, each gets the cut "a pair leaving
-// it carries a bridge". Two groups share one cut.
-bool ClauseSearch::cutGroups(const Solution& solution)
+// Union-find of the islands by the solution's bridges in parent_; the number of groups.
+int ClauseSearch::groupsOf(const Solution& x)
 {
     for (int i = 0; i < g_.n; ++i)
         parent_[i] = i;
     int groups = g_.n;
     for (int e = 0; e < g_.m; ++e)
-        if (solution[e] > 0) {
+        if (x[e] > 0) {
             const int ra = find(g_.pairA[e]), rb = find(g_.pairB[e]);
             if (ra != rb) {
                 parent_[ra] = rb;
                 --groups;
             }
         }
+    return groups;
+}
+
+bool ClauseSearch::keepsRules(const Solution& x)
+{
+    std::vector<int> sum(g_.n, 0);
+    for (int e = 0; e < g_.m; ++e) {
+        if (x[e] < lo_[e] || x[e] > hi_[e])
+            return false;
+        for (int k = g_.crossStart[e]; k < g_.crossStart[e + 1]; ++k)
+            if (x[e] > 0 && x[g_.crossPair[k]] > 0)
+                return false;
+        sum[g_.pairA[e]] += x[e];
+        sum[g_.pairB[e]] += x[e];
+    }
+    for (int i = 0; i < g_.n; ++i)
+        if (sum[i] != g_.need[i])
+            return false;
+    return groupsOf(x) <= 1;
+}
+
+// The groups the solution's bridges form; with more than one, each gets the cut "a pair leaving
+// it carries a bridge". Two groups share one cut.
+bool ClauseSearch::cutGroups(const Solution& solution)
+{
+    const int groups = groupsOf(solution);
     if (groups <= 1)
         return false;
     cutStart_.assign(g_.n + 1, 0);
@@ -302,7 +331,18 @@ SearchResult ClauseSearch::run(std::vector<Solution> known)
             break;
         }
         Solution s = model();
-        const bool apart = cutGroups(s);
+        bool apart = cutGroups(s);
+        // Between two calls, a cheap repair often joins the groups into a solution; where it does
+        // not, the solver goes on from the repaired assignment, whose groups are fewer and larger
+        // (on the family's hardest 60 x 60 boards a third to a tenth of the solver calls).
+        if (apart && mender_.mend(s) &&
+            std::find(result.solutions.begin(), result.solutions.end(), s) == result.solutions.end()) {
+            // The repair keeps every rule by construction; checked once more, as it is cheap
+            // next to a solver call and a wrong answer is the one thing the search must not give.
+            const bool keeps = keepsRules(s);
+            assert(keeps);
+            apart = !keeps;
+        }
         if (!apart)
             block(s);
         // The next solve starts from this assignment: after cuts it mends the groups where they

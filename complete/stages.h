@@ -38,6 +38,30 @@ inline bool pastDeadline(const SearchLimits& limits)
            (limits.deadline && std::chrono::steady_clock::now() >= *limits.deadline);
 }
 
+// Joins the groups of an assignment that keeps every rule but connectivity (each island at its
+// number, within lo..hi, no two bridges across each other) by changes that keep those rules;
+// true when it ends connected. Cheap, and incomplete: a false answer proves nothing. Gives up at
+// the limits' deadline.
+class Mender {
+public:
+    Mender(const Graph& graph, const SearchLimits& limits, const std::vector<std::uint8_t>& lo,
+           const std::vector<std::uint8_t>& hi);
+    bool mend(Solution& x);
+
+private:
+    int find(int i);
+    int groups(const Solution& x);
+    bool crossesBridge(const Solution& x, int e) const;
+    bool walk(const Solution& x, int e);
+
+    const Graph& g_;
+    const SearchLimits& limits_;
+    const std::vector<std::uint8_t>& lo_;
+    const std::vector<std::uint8_t>& hi_;
+    std::vector<int> parent_, seen_, from_, via_, queue_, path_;
+    int stamp_ = 0;
+};
+
 // The first stage, up to `nodeBudget` nodes (0: none of its own). `stopped` set with neither
 // maxNodes nor the deadline reached means the budget ended it; `root` then holds the bounds the
 // root's propagation proved and those of its deepest node.
