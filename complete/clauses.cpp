@@ -91,6 +91,9 @@ ClauseSearch::ClauseSearch(const Graph& graph, const SearchLimits& limits, const
     guideLo_ = root.guideLo;
     guideHi_ = root.guideHi;
     parent_.resize(g_.n);
+    // Its messages would go to the standard output, which is the caller's (a cut falsified at the
+    // root, for one, is reported there).
+    solver_.set("quiet", 1);
     solver_.connect_terminator(&clock_);
     solver_.connect_learner(&conflicts_);
 }
