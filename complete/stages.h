@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 namespace kovra::complete::detail {
@@ -49,16 +50,25 @@ public:
     bool mend(Solution& x);
 
 private:
+    struct Frame {
+        int island, next, pair;
+    };
     int find(int i);
+    bool join(int a, int b);
     int groups(const Solution& x);
     bool crossesBridge(const Solution& x, int e) const;
+    void markRisky(const Solution& x);
     bool walk(const Solution& x, int e);
 
     const Graph& g_;
     const SearchLimits& limits_;
     const std::vector<std::uint8_t>& lo_;
     const std::vector<std::uint8_t>& hi_;
-    std::vector<int> parent_, seen_, from_, via_, queue_, path_;
+    std::vector<int> parent_, saved_, order_, low_;  // groups; the depth-first search's scratch
+    std::vector<Frame> stack_;
+    std::vector<char> risky_;
+    std::vector<int> seen_, done_, cost_, from_, via_, path_;  // the walk's scratch, by state
+    std::deque<int> deque_;
     int stamp_ = 0;
 };
 
