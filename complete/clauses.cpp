@@ -52,7 +52,7 @@ private:
     static int one(int e) { return 2 * e + 1; }
     static int two(int e) { return 2 * e + 2; }
     void clause(std::initializer_list<int> literals);
-    void encode();
+    bool encode();  // false: the deadline passed first
     void islandClauses(int i);
     void block(const Solution& solution);
     void stickTo(const Solution& solution);
@@ -105,7 +105,7 @@ void ClauseSearch::clause(std::initializer_list<int> literals)
     solver_.add(0);
 }
 
-void ClauseSearch::encode()
+bool ClauseSearch::encode()
 {
     for (int e = 0; e < g_.m; ++e) {
         clause({-two(e), one(e)});
@@ -125,8 +125,13 @@ void ClauseSearch::encode()
         if (g_.n > 2 && g_.need[a] == g_.need[b] && g_.need[a] >= 1 && g_.need[a] <= 2)
             clause({g_.need[a] == 1 ? -one(e) : -two(e)});
     }
-    for (int i = 0; i < g_.n; ++i)
+    // Some 10 to 30 ms on a 60 x 60 board full of islands: the clock is read on the way.
+    for (int i = 0; i < g_.n; ++i) {
+        if (i % 256 == 0 && pastDeadline(limits_))
+            return false;
         islandClauses(i);
+    }
+    return true;
 }
 
 // The island's open variables must add up to what its settled pairs leave: at most that many
@@ -302,7 +307,10 @@ SearchResult ClauseSearch::run(std::vector<Solution> known)
     SearchResult result;
     const std::size_t wanted = static_cast<std::size_t>(std::max(1, limits_.maxSolutions));
     result.solutions = std::move(known);
-    encode();
+    if (!encode()) {
+        result.stopped = true;
+        return result;
+    }
     // Phases from where the branching stage came nearest a solution: the solver's first
     // assignments then start from a mostly connected board instead of from nothing.
     if (guideLo_.size() == static_cast<std::size_t>(g_.m))

@@ -1,13 +1,12 @@
 // analyze in process: the line a file, the pictures, the answer file, exit statuses and refusals.
+#include "random_boards.h"
 #include "support.h"
+
+#include "complete/complete.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
-#include <numeric>
-#include <string>
-#include <vector>
 
 namespace kovra::clitest {
 namespace {
@@ -20,42 +19,6 @@ const Picture several = {"3....3", "......", "......", "......", "......", "3...
 const Picture none = {"1.1...", "......", "1.1...", "......", "......", "......"};
 // Side by side: never joined on a puzzle file, joined in .has.
 const Picture sideBySide = {"22....", "22....", "......", "......", "......", "......"};
-
-// A .has board of size x size islands side by side whose numbers are their links in the spanning
-// tree Kruskal's method picks when links are weighed by a scramble of their place.
-std::string spanningTreeBoard(int size)
-{
-    struct Link {
-        int weight, from, to;
-    };
-    std::vector<Link> links;
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            const int at = y * size + x;
-            if (x + 1 < size)
-                links.push_back({(x * 31 + y * 17 + 1) * 7919 % 1009, at, at + 1});
-            if (y + 1 < size)
-                links.push_back({(x * 13 + y * 29 + 2) * 7919 % 1009, at, at + size});
-        }
-    std::stable_sort(links.begin(), links.end(), [](const Link& a, const Link& b) { return a.weight < b.weight; });
-    std::vector<int> parent(static_cast<std::size_t>(size * size)), number(parent.size(), 0);
-    std::iota(parent.begin(), parent.end(), 0);
-    const auto root = [&](int i) {
-        while (parent[i] != i)
-            i = parent[i] = parent[parent[i]];
-        return i;
-    };
-    for (const Link& link : links)
-        if (const int a = root(link.from), b = root(link.to); a != b) {
-            parent[a] = b;
-            ++number[link.from];
-            ++number[link.to];
-        }
-    std::string text = std::to_string(size) + " " + std::to_string(size) + " " + std::to_string(size * size) + "\n";
-    for (int i = 0; i < size * size; ++i)
-        text += std::to_string(number[i]) + (i % size == size - 1 ? "\n" : " ");
-    return text;
-}
 
 std::string importTo(const TempDir& dir, const std::string& name, const Picture& rows)
 {
@@ -236,12 +199,11 @@ TEST(Analyze, RefusalsAndLimits)
     EXPECT_EQ(cut.status, cli::exitUnknown);
     EXPECT_EQ(cut.out, dir / "big.has" + ": unknown (limit)\n");
 
-    // 60 x 60 islands side by side, each numbered with its links in a spanning tree of the grid
-    // (the tree of the lightest links under a fixed scramble): as many bridges as it takes to join
-    // 3600 islands, so every solution is such a tree, and the search neither finds one nor rules
-    // them out in thirty seconds. The limit must end it on time, whatever stage it is in: reading,
-    // the first propagation, the branching or the clause stage and the repair between its calls.
-    writeFile(dir / "tree.has", spanningTreeBoard(60));
+    // 60 x 60 islands side by side numbered after a spanning tree of the grid, which the search
+    // neither solves nor rules out in thirty seconds. The limit must end it on time, whatever stage
+    // it is in: reading, the first propagation, the branching or the clause stage and the repair
+    // between its calls.
+    writeFile(dir / "tree.has", complete::writeHas(completetest::spanningTreeBoard(60)));
     const auto start = std::chrono::steady_clock::now();
     const Outcome limited = runTool({"analyze", dir / "tree.has", "--limit", "1"});
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
