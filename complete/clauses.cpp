@@ -69,7 +69,7 @@ private:
 
     const Graph& g_;
     const SearchLimits& limits_;
-    std::vector<std::uint8_t> lo_, hi_, guideLo_, guideHi_;
+    std::vector<std::uint8_t> lo_, hi_;
     CaDiCaL::Solver solver_;
     Clock clock_;
     ConflictCount conflicts_;
@@ -88,8 +88,6 @@ ClauseSearch::ClauseSearch(const Graph& graph, const SearchLimits& limits, const
         lo_ = root.lo;
         hi_ = root.hi;
     }
-    guideLo_ = root.guideLo;
-    guideHi_ = root.guideHi;
     parent_.resize(g_.n);
     // Its messages would go to the standard output, which is the caller's (a cut falsified at the
     // root, for one, is reported there).
@@ -311,14 +309,6 @@ SearchResult ClauseSearch::run(std::vector<Solution> known)
         result.stopped = true;
         return result;
     }
-    // Phases from where the branching stage came nearest a solution: the solver's first
-    // assignments then start from a mostly connected board instead of from nothing.
-    if (guideLo_.size() == static_cast<std::size_t>(g_.m))
-        for (int e = 0; e < g_.m; ++e)
-            if (guideLo_[e] == guideHi_[e]) {
-                solver_.phase(guideLo_[e] >= 1 ? one(e) : -one(e));
-                solver_.phase(guideLo_[e] >= 2 ? two(e) : -two(e));
-            }
     for (const Solution& s : result.solutions)
         block(s);
     while (result.solutions.size() < wanted) {

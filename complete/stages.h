@@ -25,11 +25,9 @@ struct Graph {
     std::vector<int> crossStart, crossPair;  // pairs crossing pair e, likewise
 };
 
-// Bridge counts per pair known for certain: lo..hi, empty when nothing is known; and the bounds
-// at the deepest node the branching stage reached, a hint where solutions lie.
+// Bridge counts per pair known for certain: lo..hi, empty when nothing is known.
 struct Bounds {
     std::vector<std::uint8_t> lo, hi;
-    std::vector<std::uint8_t> guideLo, guideHi;
 };
 
 // The deadline has passed, or another thread asked the search to stop.
@@ -74,7 +72,7 @@ private:
 
 // The first stage, up to `nodeBudget` nodes (0: none of its own). `stopped` set with neither
 // maxNodes nor the deadline reached means the budget ended it; `root` then holds the bounds the
-// root's propagation proved and those of its deepest node.
+// root's propagation proved.
 SearchResult branchSearch(const Graph& graph, const SearchLimits& limits, std::uint64_t nodeBudget, Bounds& root);
 
 // The second stage: complete on its own. `known` are solutions found before (they count towards
