@@ -6,8 +6,10 @@
 // eight), written out as every subset that would break it; crossing pairs exclude each other.
 // Connectivity has no compact clause form, so it is left out until a solution the solver finds
 // falls apart into groups: then every group gets a cut, "some pair leaving it carries a bridge",
-// and the solver goes on with all it has learnt. A connected solution is kept and blocked, so the
-// next one found is another.
+// and the solver goes on with all it has learnt. Before it does, a repair (mend.cpp) tries to
+// join the groups by changes that keep the other rules: joined, they are a solution. A connected
+// solution is kept and blocked, so the next one found is another; each solve starts from the last
+// assignment.
 #include "complete/stages.h"
 
 #include <cadical.hpp>
@@ -335,7 +337,7 @@ SearchResult ClauseSearch::run(std::vector<Solution> known)
         bool apart = cutGroups(s);
         // Between two calls, a cheap repair often joins the groups into a solution; where it does
         // not, the solver goes on from the repaired assignment, whose groups are fewer and larger
-        // (on the family's hardest 60 x 60 boards a third to a tenth of the solver calls).
+        // (on the family's hardest 60 x 60 boards, a third of the conflicts and solver calls).
         if (apart && mender_.mend(s) &&
             std::find(result.solutions.begin(), result.solutions.end(), s) == result.solutions.end()) {
             // The repair keeps every rule by construction; checked once more, as it is cheap
