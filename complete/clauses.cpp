@@ -350,8 +350,8 @@ SearchResult ClauseSearch::run(std::vector<Solution> known)
             block(s);
         // The next solve starts from this assignment: after cuts it mends the groups where they
         // are instead of wandering off, and a second solution is mostly a small change of the
-        // first (left to its own phases the solver went on to one differing in hundreds of pairs,
-        // a quarter to a half of the stage's time on the family's hardest 60 x 60 boards).
+        // first (left to its own phases the solver went on to one differing in hundreds of pairs;
+        // the family's hardest 60 x 60 boards took twice as long).
         stickTo(s);
         if (!apart)
             result.solutions.push_back(std::move(s));

@@ -4,7 +4,8 @@
 //   branch.cpp  bounds per pair propagated to a fixpoint, then a binary branch: decides nearly
 //               every board within a few hundred nodes, and keeps the median low;
 //   clauses.cpp the same rules as clauses for a CDCL solver, connectivity added as cuts once a
-//               solution it finds falls apart: learns from every conflict, so no tail.
+//               solution it finds falls apart: learns from every conflict, so no tail;
+//   mend.cpp    the clause stage's repair of such a solution between two solver calls.
 #pragma once
 
 #include "complete/complete.h"
