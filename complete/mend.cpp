@@ -22,6 +22,7 @@ Mender::Mender(const Graph& graph, const SearchLimits& limits, const std::vector
     order_.resize(g_.n);
     low_.resize(g_.n);
     risky_.resize(g_.m);
+    blocked_.resize(g_.m);
     seen_.assign(states, 0);
     done_.assign(states, 0);
     cost_.resize(states);
@@ -64,10 +65,13 @@ bool Mender::crossesBridge(const Solution& x, int e) const
     return false;
 }
 
-// The single bridges whose loss splits their group: depth-first search with low links over the
-// pairs that carry a bridge.
-void Mender::markRisky(const Solution& x)
+// What the walks need to know of x: the pairs a new bridge would cross one of its bridges on, and
+// the single bridges whose loss splits their group (depth-first search with low links over the
+// pairs that carry a bridge).
+void Mender::survey(const Solution& x)
 {
+    for (int e = 0; e < g_.m; ++e)
+        blocked_[e] = x[e] == 0 && crossesBridge(x, e);
     std::fill(risky_.begin(), risky_.end(), 0);
     std::fill(order_.begin(), order_.end(), -1);
     int time = 0;
@@ -137,7 +141,7 @@ bool Mender::walk(const Solution& x, int e)
         const bool adds = state % 2 == 1;  // the next step lays a bridge
         for (int k = g_.adjStart[u]; k < g_.adjStart[u + 1]; ++k) {
             const int f = g_.adjPair[k];
-            if (f == e || (adds ? x[f] >= hi_[f] || (x[f] == 0 && crossesBridge(x, f)) : x[f] <= lo_[f]))
+            if (f == e || (adds ? x[f] >= hi_[f] || blocked_[f] : x[f] <= lo_[f]))
                 continue;
             const int next = 2 * (g_.pairA[f] == u ? g_.pairB[f] : g_.pairA[f]) + (adds ? 0 : 1);
             const int step = !adds && risky_[f] ? 1 : 0;
@@ -159,13 +163,13 @@ bool Mender::walk(const Solution& x, int e)
 bool Mender::mend(Solution& x)
 {
     int count = groups(x);
-    markRisky(x);
+    survey(x);
     bool progress = true;
     unsigned walks = 0;
     while (count > 1 && progress) {
         progress = false;
         for (int e = 0; e < g_.m && count > 1; ++e) {
-            if (x[e] != 0 || hi_[e] == 0 || find(g_.pairA[e]) == find(g_.pairB[e]) || crossesBridge(x, e))
+            if (x[e] != 0 || hi_[e] == 0 || blocked_[e] || find(g_.pairA[e]) == find(g_.pairB[e]))
                 continue;
             // A sweep can take milliseconds on a 60 x 60 board.
             if (++walks % 64 == 0 && pastDeadline(limits_))
@@ -202,7 +206,7 @@ bool Mender::mend(Solution& x)
             if (after < count) {
                 count = after;
                 progress = true;
-                markRisky(x);
+                survey(x);
                 continue;
             }
             x[e] = 0;

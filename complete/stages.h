@@ -56,7 +56,7 @@ private:
     bool join(int a, int b);
     int groups(const Solution& x);
     bool crossesBridge(const Solution& x, int e) const;
-    void markRisky(const Solution& x);
+    void survey(const Solution& x);
     bool walk(const Solution& x, int e);
 
     const Graph& g_;
@@ -65,7 +65,7 @@ private:
     const std::vector<std::uint8_t>& hi_;
     std::vector<int> parent_, saved_, order_, low_;  // groups; the depth-first search's scratch
     std::vector<Frame> stack_;
-    std::vector<char> risky_;
+    std::vector<char> risky_, blocked_;
     std::vector<int> seen_, done_, cost_, from_, via_, path_;  // the walk's scratch, by state
     std::deque<int> deque_;
     int stamp_ = 0;
