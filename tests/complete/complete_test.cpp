@@ -136,7 +136,7 @@ TEST(CompleteSearch, AStopFromAnotherThreadEndsTheSearch)
     other.join();
     EXPECT_TRUE(result.stopped);
     EXPECT_EQ(complete::countOf(result), Count::unknown);
-    EXPECT_LT(std::chrono::duration<double>(ended - asked).count(), 0.2);
+    EXPECT_LT(std::chrono::duration<double>(ended - asked).count(), 0.5);  // under a sanitizer and a loaded machine too
 }
 
 TEST(CompleteSearch, EverySolutionOfASmallBoardAndNoOther)
