@@ -493,7 +493,6 @@ SearchResult Searcher::run(Bounds& root)
     };
     std::vector<Level> levels;
     bool fresh = true;
-    std::size_t deepest = trail_.size();
     for (;;) {
         if (fresh) {
             fresh = false;
@@ -520,15 +519,8 @@ SearchResult Searcher::run(Bounds& root)
         clearQueue();
         const bool ok = level.step++ == 0 ? setLo(level.pair, level.top) : setHi(level.pair, level.top - 1);
         ++result_.nodes;
-        if (ok && propagate()) {
+        if (ok && propagate())
             fresh = true;
-            // The deepest node reached is the nearest to a solution this stage came.
-            if (trail_.size() > deepest) {
-                deepest = trail_.size();
-                root.guideLo = lo_;
-                root.guideHi = hi_;
-            }
-        }
         // A propagation the deadline cut short failed without a reason: the branch is not refuted.
         if (outOfTime()) {
             result_.stopped = true;

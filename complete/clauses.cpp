@@ -6,14 +6,17 @@
 // eight), written out as every subset that would break it; crossing pairs exclude each other.
 // Connectivity has no compact clause form, so it is left out until a solution the solver finds
 // falls apart into groups: then every group gets a cut, "some pair leaving it carries a bridge",
-// and the solver goes on with all it has learnt. A connected solution is kept and blocked, so the
-// next one found is another.
+// and the solver goes on with all it has learnt. Before it does, a repair (mend.cpp) tries to
+// join the groups by changes that keep the other rules: joined, they are a solution. A connected
+// solution is kept and blocked, so the next one found is another; each solve starts from the last
+// assignment.
 #include "complete/stages.h"
 
 #include <cadical.hpp>
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <limits>
 
 namespace kovra::complete::detail {
@@ -51,11 +54,14 @@ private:
     static int one(int e) { return 2 * e + 1; }
     static int two(int e) { return 2 * e + 2; }
     void clause(std::initializer_list<int> literals);
-    void encode();
+    bool encode();  // false: the deadline passed first
     void islandClauses(int i);
     void block(const Solution& solution);
+    void stickTo(const Solution& solution);
     Solution model();
     bool cutGroups(const Solution& solution);  // false: connected
+    int groupsOf(const Solution& x);
+    bool keepsRules(const Solution& x);
     int find(int i)
     {
         while (parent_[i] != i)
@@ -65,15 +71,16 @@ private:
 
     const Graph& g_;
     const SearchLimits& limits_;
-    std::vector<std::uint8_t> lo_, hi_, guideLo_, guideHi_;
+    std::vector<std::uint8_t> lo_, hi_;
     CaDiCaL::Solver solver_;
     Clock clock_;
     ConflictCount conflicts_;
+    Mender mender_;
     std::vector<int> parent_, cutStart_, cutPair_, literals_;
 };
 
 ClauseSearch::ClauseSearch(const Graph& graph, const SearchLimits& limits, const Bounds& root)
-    : g_(graph), limits_(limits), clock_(limits)
+    : g_(graph), limits_(limits), clock_(limits), mender_(graph, limits, lo_, hi_)
 {
     lo_.assign(g_.m, 0);
     hi_.resize(g_.m);
@@ -83,9 +90,10 @@ ClauseSearch::ClauseSearch(const Graph& graph, const SearchLimits& limits, const
         lo_ = root.lo;
         hi_ = root.hi;
     }
-    guideLo_ = root.guideLo;
-    guideHi_ = root.guideHi;
     parent_.resize(g_.n);
+    // Its messages would go to the standard output, which is the caller's (a cut falsified at the
+    // root, for one, is reported there).
+    solver_.set("quiet", 1);
     solver_.connect_terminator(&clock_);
     solver_.connect_learner(&conflicts_);
 }
@@ -97,7 +105,7 @@ void ClauseSearch::clause(std::initializer_list<int> literals)
     solver_.add(0);
 }
 
-void ClauseSearch::encode()
+bool ClauseSearch::encode()
 {
     for (int e = 0; e < g_.m; ++e) {
         clause({-two(e), one(e)});
@@ -117,8 +125,13 @@ void ClauseSearch::encode()
         if (g_.n > 2 && g_.need[a] == g_.need[b] && g_.need[a] >= 1 && g_.need[a] <= 2)
             clause({g_.need[a] == 1 ? -one(e) : -two(e)});
     }
-    for (int i = 0; i < g_.n; ++i)
+    // Some 10 to 30 ms on a 60 x 60 board full of islands: the clock is read on the way.
+    for (int i = 0; i < g_.n; ++i) {
+        if (i % 256 == 0 && pastDeadline(limits_))
+            return false;
         islandClauses(i);
+    }
+    return true;
 }
 
 // The island's open variables must add up to what its settled pairs leave: at most that many
@@ -205,21 +218,55 @@ void ClauseSearch::block(const Solution& solution)
     solver_.add(0);
 }
 
-// The groups the solution's bridges form; with more than one, each gets the cut "a pair leaving
-// it carries a bridge". Two groups share one cut.
-bool ClauseSearch::cutGroups(const Solution& solution)
+// Phases that CaDiCaL's own phase choice (saved, target, rephasing) does not override.
+void ClauseSearch::stickTo(const Solution& solution)
+{
+    for (int e = 0; e < g_.m; ++e) {
+        solver_.phase(solution[e] >= 1 ? one(e) : -one(e));
+        solver_.phase(solution[e] >= 2 ? two(e) : -two(e));
+    }
+}
+
+// Union-find of the islands by the solution's bridges in parent_; the number of groups.
+int ClauseSearch::groupsOf(const Solution& x)
 {
     for (int i = 0; i < g_.n; ++i)
         parent_[i] = i;
     int groups = g_.n;
     for (int e = 0; e < g_.m; ++e)
-        if (solution[e] > 0) {
+        if (x[e] > 0) {
             const int ra = find(g_.pairA[e]), rb = find(g_.pairB[e]);
             if (ra != rb) {
                 parent_[ra] = rb;
                 --groups;
             }
         }
+    return groups;
+}
+
+bool ClauseSearch::keepsRules(const Solution& x)
+{
+    std::vector<int> sum(g_.n, 0);
+    for (int e = 0; e < g_.m; ++e) {
+        if (x[e] < lo_[e] || x[e] > hi_[e])
+            return false;
+        for (int k = g_.crossStart[e]; k < g_.crossStart[e + 1]; ++k)
+            if (x[e] > 0 && x[g_.crossPair[k]] > 0)
+                return false;
+        sum[g_.pairA[e]] += x[e];
+        sum[g_.pairB[e]] += x[e];
+    }
+    for (int i = 0; i < g_.n; ++i)
+        if (sum[i] != g_.need[i])
+            return false;
+    return groupsOf(x) <= 1;
+}
+
+// The groups the solution's bridges form; with more than one, each gets the cut "a pair leaving
+// it carries a bridge". Two groups share one cut.
+bool ClauseSearch::cutGroups(const Solution& solution)
+{
+    const int groups = groupsOf(solution);
     if (groups <= 1)
         return false;
     cutStart_.assign(g_.n + 1, 0);
@@ -260,15 +307,10 @@ SearchResult ClauseSearch::run(std::vector<Solution> known)
     SearchResult result;
     const std::size_t wanted = static_cast<std::size_t>(std::max(1, limits_.maxSolutions));
     result.solutions = std::move(known);
-    encode();
-    // Phases from where the branching stage came nearest a solution: the solver's first
-    // assignments then start from a mostly connected board instead of from nothing.
-    if (guideLo_.size() == static_cast<std::size_t>(g_.m))
-        for (int e = 0; e < g_.m; ++e)
-            if (guideLo_[e] == guideHi_[e]) {
-                solver_.phase(guideLo_[e] >= 1 ? one(e) : -one(e));
-                solver_.phase(guideLo_[e] >= 2 ? two(e) : -two(e));
-            }
+    if (!encode()) {
+        result.stopped = true;
+        return result;
+    }
     for (const Solution& s : result.solutions)
         block(s);
     while (result.solutions.size() < wanted) {
@@ -292,10 +334,27 @@ SearchResult ClauseSearch::run(std::vector<Solution> known)
             break;
         }
         Solution s = model();
-        if (cutGroups(s))
-            continue;
-        block(s);
-        result.solutions.push_back(std::move(s));
+        bool apart = cutGroups(s);
+        // Between two calls, a cheap repair often joins the groups into a solution; where it does
+        // not, the solver goes on from the repaired assignment, whose groups are fewer and larger
+        // (on the family's hardest 60 x 60 boards, a third of the conflicts and solver calls).
+        if (apart && mender_.mend(s) &&
+            std::find(result.solutions.begin(), result.solutions.end(), s) == result.solutions.end()) {
+            // The repair keeps every rule by construction; checked once more, as it is cheap
+            // next to a solver call and a wrong answer is the one thing the search must not give.
+            const bool keeps = keepsRules(s);
+            assert(keeps);
+            apart = !keeps;
+        }
+        if (!apart)
+            block(s);
+        // The next solve starts from this assignment: after cuts it mends the groups where they
+        // are instead of wandering off, and a second solution is mostly a small change of the
+        // first (left to its own phases the solver went on to one differing in hundreds of pairs;
+        // the family's hardest 60 x 60 boards took twice as long).
+        stickTo(s);
+        if (!apart)
+            result.solutions.push_back(std::move(s));
     }
     result.nodes += conflicts_.count;
     return result;

@@ -68,8 +68,14 @@ namespace {
 
 // Nodes the branching stage may spend. It decides nearly every board in far fewer; a board it
 // has not decided by then is one where it would wander (the tail), which the clause stage's
-// learning avoids.
-constexpr std::uint64_t branchBudget = 100;
+// learning avoids. 100 up to 200 islands, then falling with the square of the islands (25 at
+// 400, 4 at 900): a node's propagation costs more the larger the board, and there the clause
+// stage decides the boards the branching stage leaves sooner than more nodes would.
+std::uint64_t branchBudget(int islands)
+{
+    const std::uint64_t square = static_cast<std::uint64_t>(islands) * static_cast<std::uint64_t>(islands);
+    return std::clamp<std::uint64_t>(4'000'000 / std::max<std::uint64_t>(square, 1), 1, 100);
+}
 
 }  // namespace
 
@@ -82,7 +88,7 @@ SearchResult search(const Problem& problem, const SearchLimits& limits)
     }
     const detail::Graph graph(problem);
     detail::Bounds root;
-    result = detail::branchSearch(graph, limits, branchBudget, root);
+    result = detail::branchSearch(graph, limits, branchBudget(graph.n), root);
     const bool outOfLimits = (limits.maxNodes != 0 && result.nodes >= limits.maxNodes) || detail::pastDeadline(limits);
     if (!result.stopped || outOfLimits)
         return result;

@@ -4,13 +4,15 @@
 //   branch.cpp  bounds per pair propagated to a fixpoint, then a binary branch: decides nearly
 //               every board within a few hundred nodes, and keeps the median low;
 //   clauses.cpp the same rules as clauses for a CDCL solver, connectivity added as cuts once a
-//               solution it finds falls apart: learns from every conflict, so no tail.
+//               solution it finds falls apart: learns from every conflict, so no tail;
+//   mend.cpp    the clause stage's repair of such a solution between two solver calls.
 #pragma once
 
 #include "complete/complete.h"
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 namespace kovra::complete::detail {
@@ -24,11 +26,9 @@ struct Graph {
     std::vector<int> crossStart, crossPair;  // pairs crossing pair e, likewise
 };
 
-// Bridge counts per pair known for certain: lo..hi, empty when nothing is known; and the bounds
-// at the deepest node the branching stage reached, a hint where solutions lie.
+// Bridge counts per pair known for certain: lo..hi, empty when nothing is known.
 struct Bounds {
     std::vector<std::uint8_t> lo, hi;
-    std::vector<std::uint8_t> guideLo, guideHi;
 };
 
 // The deadline has passed, or another thread asked the search to stop.
@@ -38,9 +38,42 @@ inline bool pastDeadline(const SearchLimits& limits)
            (limits.deadline && std::chrono::steady_clock::now() >= *limits.deadline);
 }
 
+// Joins the groups of an assignment that keeps every rule but connectivity (each island at its
+// number, within lo..hi, no two bridges across each other) by changes that keep those rules;
+// true when it ends connected. Cheap, and incomplete: a false answer proves nothing. Gives up at
+// the limits' deadline.
+class Mender {
+public:
+    Mender(const Graph& graph, const SearchLimits& limits, const std::vector<std::uint8_t>& lo,
+           const std::vector<std::uint8_t>& hi);
+    bool mend(Solution& x);
+
+private:
+    struct Frame {
+        int island, next, pair;
+    };
+    int find(int i);
+    bool join(int a, int b);
+    int groups(const Solution& x);
+    bool crossesBridge(const Solution& x, int e) const;
+    void survey(const Solution& x);
+    bool walk(const Solution& x, int e);
+
+    const Graph& g_;
+    const SearchLimits& limits_;
+    const std::vector<std::uint8_t>& lo_;
+    const std::vector<std::uint8_t>& hi_;
+    std::vector<int> parent_, saved_, order_, low_;  // groups; the depth-first search's scratch
+    std::vector<Frame> stack_;
+    std::vector<char> risky_, blocked_;
+    std::vector<int> seen_, done_, cost_, from_, via_, path_;  // the walk's scratch, by state
+    std::deque<int> deque_;
+    int stamp_ = 0;
+};
+
 // The first stage, up to `nodeBudget` nodes (0: none of its own). `stopped` set with neither
 // maxNodes nor the deadline reached means the budget ended it; `root` then holds the bounds the
-// root's propagation proved and those of its deepest node.
+// root's propagation proved.
 SearchResult branchSearch(const Graph& graph, const SearchLimits& limits, std::uint64_t nodeBudget, Bounds& root);
 
 // The second stage: complete on its own. `known` are solutions found before (they count towards

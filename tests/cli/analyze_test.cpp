@@ -1,5 +1,8 @@
 // analyze in process: the line a file, the pictures, the answer file, exit statuses and refusals.
+#include "random_boards.h"
 #include "support.h"
+
+#include "complete/complete.h"
 
 #include <gtest/gtest.h>
 
@@ -196,18 +199,15 @@ TEST(Analyze, RefusalsAndLimits)
     EXPECT_EQ(cut.status, cli::exitUnknown);
     EXPECT_EQ(cut.out, dir / "big.has" + ": unknown (limit)\n");
 
-    // 60 x 60 islands of 2 side by side: every solution is one ring through all 3600 of them, which
-    // the search does not find in ten seconds. The limit must end it on time, whatever stage it is
-    // in: reading, the first propagation, the branching or the clause stage.
-    std::string ring = "60 60 3600\n";
-    for (int y = 0; y < 60; ++y)
-        for (int x = 0; x < 60; ++x)
-            ring += x == 59 ? "2\n" : "2 ";
-    writeFile(dir / "ring.has", ring);
+    // 60 x 60 islands side by side numbered after a spanning tree of the grid, which the search
+    // neither solves nor rules out in thirty seconds. The limit must end it on time, whatever stage
+    // it is in: reading, the first propagation, the branching or the clause stage and the repair
+    // between its calls.
+    writeFile(dir / "tree.has", complete::writeHas(completetest::spanningTreeBoard(60)));
     const auto start = std::chrono::steady_clock::now();
-    const Outcome limited = runTool({"analyze", dir / "ring.has", "--limit", "1"});
+    const Outcome limited = runTool({"analyze", dir / "tree.has", "--limit", "1"});
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_EQ(limited.out, dir / "ring.has" + ": unknown (limit)\n");
+    EXPECT_EQ(limited.out, dir / "tree.has" + ": unknown (limit)\n");
     EXPECT_LT(seconds, 1.2);
 
     EXPECT_TRUE(runTool({"analyze", "--help"}).out.starts_with("Usage: kovra-cli analyze"));

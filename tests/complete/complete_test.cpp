@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <thread>
 
@@ -113,6 +115,28 @@ TEST(CompleteSearch, LimitsGiveUnknownNeverAWrongAnswer)
     const complete::SearchResult first = complete::search(problem, one);
     ASSERT_EQ(first.solutions.size(), 1u);
     EXPECT_EQ(complete::countOf(first), Count::unknown);
+}
+
+// Another thread's request ends the search wherever it is; on this board (no answer in thirty
+// seconds) that is the clause stage or the repair between its calls.
+TEST(CompleteSearch, AStopFromAnotherThreadEndsTheSearch)
+{
+    const complete::Problem problem = complete::buildProblem(spanningTreeBoard(60));
+    std::atomic<bool> stop{false};
+    complete::SearchLimits limits;
+    limits.stop = &stop;
+    std::chrono::steady_clock::time_point asked;
+    std::thread other([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        asked = std::chrono::steady_clock::now();
+        stop = true;
+    });
+    const complete::SearchResult result = complete::search(problem, limits);
+    const auto ended = std::chrono::steady_clock::now();
+    other.join();
+    EXPECT_TRUE(result.stopped);
+    EXPECT_EQ(complete::countOf(result), Count::unknown);
+    EXPECT_LT(std::chrono::duration<double>(ended - asked).count(), 0.5);  // under a sanitizer and a loaded machine too
 }
 
 TEST(CompleteSearch, EverySolutionOfASmallBoardAndNoOther)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <numeric>
 #include <utility>
 
 namespace kovra::completetest {
@@ -169,6 +170,42 @@ Board grownBoard(std::mt19937& rng, int w, int h, int islands, int doublePercent
                     board.islands.push_back({x, y, count[static_cast<std::size_t>(i)]});
         return board;
     }
+}
+
+Board spanningTreeBoard(int size)
+{
+    struct Link {
+        int weight, from, to;
+    };
+    std::vector<Link> links;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const int at = y * size + x;
+            if (x + 1 < size)
+                links.push_back({(x * 31 + y * 17 + 1) * 7919 % 1009, at, at + 1});
+            if (y + 1 < size)
+                links.push_back({(x * 13 + y * 29 + 2) * 7919 % 1009, at, at + size});
+        }
+    std::stable_sort(links.begin(), links.end(), [](const Link& a, const Link& b) { return a.weight < b.weight; });
+    std::vector<int> parent(static_cast<std::size_t>(size * size)), number(parent.size(), 0);
+    std::iota(parent.begin(), parent.end(), 0);
+    const auto root = [&](int i) {
+        while (parent[i] != i)
+            i = parent[i] = parent[parent[i]];
+        return i;
+    };
+    for (const Link& link : links)
+        if (const int a = root(link.from), b = root(link.to); a != b) {
+            parent[a] = b;
+            ++number[link.from];
+            ++number[link.to];
+        }
+    Board board;
+    board.width = board.height = size;
+    board.rules = Rules::has;
+    for (int i = 0; i < size * size; ++i)
+        board.islands.push_back({i % size + 1, i / size + 1, number[i]});
+    return board;
 }
 
 Board noiseBoard(std::mt19937& rng, int w, int h, Rules rules, int islands)

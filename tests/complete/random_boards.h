@@ -30,4 +30,10 @@ complete::Board boardWithIslands(std::mt19937& rng, int w, int h, complete::Rule
 complete::Board grownBoard(std::mt19937& rng, int w, int h, int islands, int doublePercent, int maxLength,
                            int loops);
 
+// A .has board of size x size islands side by side, each numbered with its links in the spanning
+// tree of the grid that Kruskal's method picks when links are weighed by a fixed scramble of their
+// place. As many bridges as it takes to join the islands, so every solution is such a tree: at 60
+// the complete search neither finds one nor rules them out in thirty seconds.
+complete::Board spanningTreeBoard(int size);
+
 }  // namespace kovra::completetest
