@@ -31,8 +31,41 @@ int defaultIslands(int width, int height);
 // the board holds with water between every two of them.
 int mostIslands(int width, int height);
 
-// The side of the largest square of cells without an island: how well islands are spread.
+// --- Shape ---------------------------------------------------------------------------------------
+// What a player sees of a puzzle: the generator keeps to these bounds, its tests check them on a
+// batch and its benchmark prints them beside the desktop peer's.
+
+inline constexpr int longBridgeCells = 10;    // a long bridge runs over this many cells or more
+inline constexpr int blockSide = 5;           // open water: a block of 5 x 5 cells without an island
+inline constexpr int mostParityPercent = 65;  // islands on rows (columns) of one parity, at most
+
+struct Shape {
+    int islands = 0;
+    int bridges = 0;      // pairs that carry a bridge in the solution, a double one counted once
+    int bridgeCells = 0;  // cells under those bridges, summed
+    int longBridges = 0;  // of them over longBridgeCells cells or more
+    // The most islands on rows of one parity (odd or even), and on columns: a lattice of every
+    // other row and column has all of them there, a board without one about half.
+    int sameRowParity = 0, sameColumnParity = 0;
+    // The board cut into whole blocks of blockSide cells from its top left (the last rows and
+    // columns left over when the side does not divide), and how many of them hold no island.
+    int blocks = 0, emptyBlocks = 0;
+    int largestEmptySquare = 0;  // the side of the largest square of cells without an island
+};
+
+// The shape of a board and its solution (bridges per pair of complete::buildProblem(board)).
+Shape shapeOf(const complete::Board& board, const complete::Solution& solution);
+Shape shapeOf(const complete::Board& board, const complete::Problem& problem, const complete::Solution& solution);
+
 int largestEmptySquare(const complete::Board& board);
+
+// At most mostParityPercent of the islands on rows of one parity, and on columns; a board of
+// fewer than a dozen islands passes whatever they are (two islands a bridge joins share a row or
+// a column, so a few cannot help sharing a parity).
+bool parityWithin(const Shape& shape);
+
+// The widest square without an island a puzzle may have: half the board's shorter side.
+inline int widestOpenSquare(int width, int height) { return (width < height ? width : height) / 2; }
 
 struct Request {
     int width = 15, height = 15;
