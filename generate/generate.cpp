@@ -15,31 +15,52 @@ using complete::Board;
 using complete::Grade;
 using detail::Style;
 
-long stats[8];
 namespace {
-}
-namespace {
-static int knobS(const char* name, int fallback) { const char* v = std::getenv(name); return v ? std::atoi(v) : fallback; }
 
+// More double bridges make a puzzle easier for the built-in solver: a double run is forced as
+// soon as an island has room for nothing else. What it cannot finish is a puzzle whose uniqueness
+// rests on connectivity: a tree of single bridges between islands close together in rows and
+// columns, so that each has many partners to choose from and only the whole board decides. So the
+// search grade grows such a tree in a crowded core and long bridges around it; a fifth of its
+// bridges are still doubles, so that its numbers are not all 1s and 2s.
 Style styleOf(Grade grade)
 {
     switch (grade) {
-    case Grade::deduction: return {60, 70, 30, 100, 100, 100, 100};
-    case Grade::trial: return {40, 70, 30, 100, 100, 100, 100};
-    case Grade::search: return {knobS("DBL", 20), knobS("RDBL", 0), knobS("LOOP", 0), knobS("SF", 100), knobS("SM", 140), knobS("LF", 70), knobS("LM", 90)};
+    case Grade::deduction: return {60, 70, 30, false};
+    case Grade::trial: return {40, 70, 30, false};
+    case Grade::search: return {20, 0, 0, true};
     }
-    return {40, 70, 30, 100, 100, 100, 100};
+    return {40, 70, 30, false};
 }
 
-std::pair<int, int> islandRange(const Style& style, int width, int height, int wanted)
+// The islands a search puzzle takes, as a share of the count asked, by the board's area: a small
+// board needs many more than asked for the built-in solver to get lost (7 x 7 has no search puzzle
+// with fewer than 11 islands found in minutes), a large one a few less, which keeps its bridges
+// long and the complete search quick. In between in proportion to the area.
+int searchPercent(int area)
 {
-    constexpr int small = 15 * 15, large = 30 * 40;
-    const int area = std::clamp(width * height, small, large);
-    const auto share = [&](int atSmall, int atLarge) {
-        return atSmall + (atLarge - atSmall) * (area - small) / (large - small);
-    };
-    return {std::max(2, wanted * share(style.smallFewest, style.largeFewest) / 100),
-            std::max(2, wanted * share(style.smallMost, style.largeMost) / 100)};
+    constexpr std::pair<int, int> anchors[] = {{7 * 7, 275}, {10 * 10, 160}, {15 * 15, 120}, {20 * 20, 100}, {30 * 40, 80}};
+    if (area <= anchors[0].first)
+        return anchors[0].second;
+    for (std::size_t k = 1; k < std::size(anchors); ++k)
+        if (area <= anchors[k].first) {
+            const auto [a0, p0] = anchors[k - 1];
+            const auto [a1, p1] = anchors[k];
+            return p0 + (p1 - p0) * (area - a0) / (a1 - a0);
+        }
+    return anchors[std::size(anchors) - 1].second;
+}
+
+// The island counts an attempt draws from: the count asked for the deduction and trial grades
+// (a board that fills up first keeps four fifths of it at least), its share for the search grade
+// give or take a twelfth, never more than the board holds.
+std::pair<int, int> islandRange(const Request& request, int wanted)
+{
+    if (request.grade != Grade::search)
+        return {wanted, wanted};
+    const int most = mostIslands(request.width, request.height);
+    const int target = std::clamp(wanted * searchPercent(request.width * request.height) / 100, 2, most);
+    return {std::max(2, target - target / 12), std::min(most, target + target / 12)};
 }
 
 // Islands over the whole board: each quarter of the rows and each quarter of the columns holds at
@@ -62,7 +83,7 @@ bool shapedWell(const Board& board)
         }
     }
     if (largestEmptySquare(board) > widestOpenSquare(board.width, board.height))
-        { ++stats[7]; return false; }
+        return false;
     Shape shape;
     shape.islands = static_cast<int>(board.islands.size());
     for (const complete::Island& i : board.islands) {
@@ -76,7 +97,7 @@ bool shapedWell(const Board& board)
 
 }  // namespace
 
-int defaultIslands(int width, int height) { return std::max(2, width * height / 8); }
+int defaultIslands(int width, int height) { return std::max(2, width * height / 10); }
 
 int mostIslands(int width, int height) { return ((width + 1) / 2) * ((height + 1) / 2); }
 
@@ -91,36 +112,28 @@ std::optional<Puzzle> generate(const Request& request, std::uint64_t seed, const
 {
     const Style style = styleOf(request.grade);
     const int wanted = request.islands > 0 ? request.islands : defaultIslands(request.width, request.height);
-    const auto [fewest, most] = islandRange(style, request.width, request.height, wanted);
+    const auto [fewest, most] = islandRange(request, wanted);
     Random rng(seed);
-    const int cuts = knobS("CUTS", 1);
-    for (int attempt = 1;; ) {
+    for (int attempt = 1;; ++attempt) {
         if (detail::overLimit(limits))
             return std::nullopt;
         const int target = rng.between(fewest, most);
-        const detail::Grown grown = detail::grow(rng, request.width, request.height, style, target);
-        ++stats[0];
-        // A board too crowded to reach the count, or islands bunched up, is grown again.
-        if (static_cast<int>(grown.board.islands.size()) * 5 < fewest * 4 || !shapedWell(grown.board)) {
-            ++stats[1];
-            if (static_cast<int>(grown.board.islands.size()) * 5 < fewest * 4) ++stats[6];
+        detail::Grown g = detail::grow(rng, request.width, request.height, style, target);
+        // A board too crowded to reach the count, or of the wrong shape, is grown again.
+        if (static_cast<int>(g.board.islands.size()) * 5 < fewest * 4 || !shapedWell(g.board))
             continue;
-        }
-        for (int cut = 0; cut < cuts; ++cut, ++attempt) {
-            detail::Grown g = grown;
-            const std::optional<std::uint64_t> proofNodes = detail::cutToOne(rng, g, limits, style.repairDoublePercent);
-            if (!proofNodes) { ++stats[2]; continue; }
-            // What the complete search settles without branching, the built-in solver settles too
-            // (so it was on every such board of thousands measured): no use grading it for search.
-            if (request.grade == Grade::search && *proofNodes <= 1) { ++stats[3]; continue; }
-            for (std::size_t i = 0; i < g.board.islands.size(); ++i)
-                g.board.islands[i].number = g.problem.need[i];
-            ++stats[4];
-            if (complete::grade(g.board) != request.grade)
-                continue;
-            ++stats[5];
-            return Puzzle{std::move(g.board), std::move(g.solution), attempt};
-        }
+        const std::optional<std::uint64_t> proofNodes = detail::cutToOne(rng, g, limits, style.repairDoublePercent);
+        if (!proofNodes)
+            continue;
+        // What the complete search settles without branching, the built-in solver settles too
+        // (so it was on every such board of thousands measured): no use grading it for search.
+        if (request.grade == Grade::search && *proofNodes <= 1)
+            continue;
+        for (std::size_t i = 0; i < g.board.islands.size(); ++i)
+            g.board.islands[i].number = g.problem.need[i];
+        if (complete::grade(g.board) != request.grade)
+            continue;
+        return Puzzle{std::move(g.board), std::move(g.solution), attempt};
     }
 }
 

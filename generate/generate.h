@@ -38,6 +38,7 @@ int mostIslands(int width, int height);
 inline constexpr int longBridgeCells = 10;    // a long bridge runs over this many cells or more
 inline constexpr int blockSide = 5;           // open water: a block of 5 x 5 cells without an island
 inline constexpr int mostParityPercent = 65;  // islands on rows (columns) of one parity, at most
+inline constexpr int parityFrom = 12;         // ... on a board of this many islands or more
 
 struct Shape {
     int islands = 0;
@@ -60,8 +61,8 @@ Shape shapeOf(const complete::Board& board, const complete::Problem& problem, co
 int largestEmptySquare(const complete::Board& board);
 
 // At most mostParityPercent of the islands on rows of one parity, and on columns; a board of
-// fewer than a dozen islands passes whatever they are (two islands a bridge joins share a row or
-// a column, so a few cannot help sharing a parity).
+// fewer than parityFrom islands passes whatever they are (two islands a bridge joins share a row
+// or a column, so a few cannot help sharing a parity).
 bool parityWithin(const Shape& shape);
 
 // The widest square without an island a puzzle may have: half the board's shorter side.

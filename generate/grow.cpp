@@ -12,23 +12,30 @@ namespace kovra::generate::detail {
 
 namespace {
 
-// TEMP knobs
-static int knob(const char* name, int fallback) { const char* v = std::getenv(name); return v ? std::atoi(v) : fallback; }
-static const int kPd = knob("PD", 400), kPlw = knob("PLW", 4);
-static const int kOff = knob("OFF", 0), kGrid = knob("GRID", 0), kGap = knob("GAP", 3), kGapLo = knob("GAPLO", 2);
-static const int kLw2 = knob("LW2", 2), kLw4 = knob("LW4", 3), kLw9 = knob("LW9", 4), kLw10 = knob("LW10", 4), kSplit = knob("SPLIT", 4), kLakes = knob("LAKES", 300), kCrowd2 = knob("CROWD2", 1), kCrowd3 = knob("CROWD3", 3);
-
 constexpr int stepX[4] = {0, 0, -1, 1};
 constexpr int stepY[4] = {-1, 1, 0, 0};
 
+// A step looks along this many runs (an island and a direction) at once and takes a spot among
+// all of them, so that a long run, which offers more spots, is taken more often; after this many
+// runs without a spot it splits a bridge instead.
+constexpr int runsAtOnce = 16, runsBeforeSplitting = 100;
+// One lake a this many cells, about.
+constexpr int cellsPerLake = 300;
+// The core: islands on a crowded rectangle, on rows and columns two cells apart, one gap in six
+// three cells, which keeps its rows and columns off one parity.
+constexpr int coreDensity = 4000;
+constexpr int coreGaps[] = {2, 2, 2, 2, 2, 3};
+
 // Where islands may stand, and how thickly. A coarse grid of random heights, smoothed between its
 // points, makes some parts of the board crowded and others sparse; a few lakes, round patches in
-// which no island stands, leave open water that only long bridges cross. Both are drawn afresh
-// for every solution, so no two puzzles share a layout.
+// which no island stands, leave open water that only long bridges cross. A core, when the style
+// asks for one, is a crowded rectangle whose islands stand on a few rows and columns of its own
+// drawn at uneven gaps. All of it is drawn afresh for every solution.
 class Terrain {
 public:
-    Terrain(Random& rng, int width, int height)
-        : w_(width), h_(height), density_(static_cast<std::size_t>(width * height), 0)
+    Terrain(Random& rng, int width, int height, bool core, bool balance)
+        : w_(width), h_(height), density_(static_cast<std::size_t>(width * height), 0),
+          row_(static_cast<std::size_t>(height + 1), 1), column_(static_cast<std::size_t>(width + 1), 1)
     {
         // Heights 1..16 on points `g` cells apart; a cell takes the blend of the four around it.
         const int g = rng.between(4, 7);
@@ -46,66 +53,81 @@ public:
                     at(px, py + 1) * (g - fx) * fy + at(px + 1, py + 1) * fx * fy;
             }
 
-        // About one lake a 300 cells, each at most two fifths of the shorter side across.
+        // Lakes at most two fifths of the shorter side across.
         const int radius = std::min(width, height) / 5;
-        if (radius < 2)
-            return;
-        const int area = width * height;
-        const int lakes = area / kLakes + (rng.between(0, kLakes - 1) < area % kLakes ? 1 : 0);
-        for (int k = 0; k < lakes; ++k) {
-            const int cx = rng.between(1, width), cy = rng.between(1, height);
-            const int rx = rng.between(2, radius), ry = rng.between(2, radius);
-            for (int y = std::max(1, cy - ry); y <= std::min(height, cy + ry); ++y)
-                for (int x = std::max(1, cx - rx); x <= std::min(width, cx + rx); ++x) {
-                    const int dx = x - cx, dy = y - cy;
-                    if (dx * dx * ry * ry + dy * dy * rx * rx <= rx * rx * ry * ry)
-                        density_[id(x, y)] = 0;
+        if (radius >= 2) {
+            const int area = width * height;
+            const int lakes = area / cellsPerLake + (rng.between(0, cellsPerLake - 1) < area % cellsPerLake ? 1 : 0);
+            for (int k = 0; k < lakes; ++k) {
+                const int cx = rng.between(1, width), cy = rng.between(1, height);
+                const int rx = rng.between(2, radius), ry = rng.between(2, radius);
+                for (int y = std::max(1, cy - ry); y <= std::min(height, cy + ry); ++y)
+                    for (int x = std::max(1, cx - rx); x <= std::min(width, cx + rx); ++x) {
+                        const int dx = x - cx, dy = y - cy;
+                        if (dx * dx * ry * ry + dy * dy * rx * rx <= rx * rx * ry * ry)
+                            density_[id(x, y)] = 0;
+                    }
+            }
+        }
+
+        if (core) {
+            // Three fifths of each side, but twelve cells at least: the whole of a small board.
+            cw_ = std::min(width, std::max(12, width * 3 / 5));
+            ch_ = std::min(height, std::max(12, height * 3 / 5));
+            cx_ = rng.between(1, width - cw_ + 1);
+            cy_ = rng.between(1, height - ch_ + 1);
+            // As many rows (columns) of each parity, give or take one, when the parity of the
+            // islands counts; else whatever the gaps give.
+            const auto lines = [&](std::vector<char>& on, int from, int length) {
+                for (int tries = 0; tries < 64; ++tries) {
+                    std::fill(on.begin(), on.end(), 0);
+                    int odd = 0, even = 0;
+                    for (int k = from + rng.between(0, 1); k < from + length;
+                         k += coreGaps[rng.below(std::size(coreGaps))]) {
+                        on[static_cast<std::size_t>(k)] = 1;
+                        (k % 2 ? odd : even) += 1;
+                    }
+                    if (!balance || std::abs(odd - even) <= 1)
+                        return;
                 }
+            };
+            lines(row_, cy_, ch_);
+            lines(column_, cx_, cw_);
+            for (int y = cy_; y < cy_ + ch_; ++y)
+                for (int x = cx_; x < cx_ + cw_; ++x)
+                    density_[id(x, y)] =
+                        row_[static_cast<std::size_t>(y)] && column_[static_cast<std::size_t>(x)] ? coreDensity : 0;
         }
     }
 
-    // 0 in a lake; up to 16 * 49 elsewhere.
+    // 0 where no island may stand (a lake, or off the core's lines); up to 16 * 49 elsewhere,
+    // coreDensity on the core's lines.
     int density(int x, int y) const { return density_[id(x, y)]; }
+    bool inCore(int x, int y) const { return x >= cx_ && x < cx_ + cw_ && y >= cy_ && y < cy_ + ch_; }
 
 private:
     std::size_t id(int x, int y) const { return static_cast<std::size_t>((y - 1) * w_ + (x - 1)); }
 
     int w_, h_;
     std::vector<int> density_;
+    std::vector<char> row_, column_;  // the core's rows and columns
+    int cx_ = 0, cy_ = 0, cw_ = 0, ch_ = 0;
 };
 
-// Grows one connected solution from a single island: each step adds an island at the end of a
-// new bridge from an island already there, or splits a bridge with a new island, or now and then
-// closes a loop between two islands that see each other. A new spot is drawn with the weight of
-// the terrain there, less where an island stands close by, more for a longer bridge, and more on
-// a row and column of the parity that has fewer islands so far, which keeps the islands off any
-// lattice.
+// Grows one connected solution from a single island. Each step looks along a few runs, each from
+// an island that can take another bridge in a direction, and adds an island at the end of a new
+// bridge along one of them; a spot is drawn with the weight of the terrain there, less where an
+// island stands close by, much more for a long bridge, and more on a row and column of the parity
+// that has fewer islands so far, which keeps the islands off any lattice. Now and then a step
+// closes a loop to an island a run meets; when the runs no longer find room, a new island splits
+// a bridge.
 class Grower {
 public:
-    Grower(Random& rng, int width, int height, const Style& style)
-        : rng_(rng), style_(style), terrain_(rng, width, height), w_(width), h_(height), islandAt_(cells(), -1),
-          under_(cells(), -1), room_(cells(), width + height)
+    Grower(Random& rng, int width, int height, const Style& style, int target)
+        : rng_(rng), style_(style), terrain_(rng, width, height, style.core, target >= parityFrom), w_(width),
+          h_(height), islandAt_(cells(), -1), under_(cells(), -1), room_(cells(), width + height)
     {
-        rowOk_.assign(static_cast<std::size_t>(height + 2), 1);
-        colOk_.assign(static_cast<std::size_t>(width + 2), 1);
-        if (kGrid) {
-            std::fill(rowOk_.begin(), rowOk_.end(), 0);
-            std::fill(colOk_.begin(), colOk_.end(), 0);
-            static const int sets[][12] = {{2,2,3,3,3,4,4,5,6,8,11,2}, {2,3,3,4,4,5,5,6,7,9,12,3}, {2,2,2,3,3,3,3,4,4,5,7,10}, {2,3,4,5,6,7,8,9,10,11,12,13}, {2,2,2,2,2,2,3,3,9,10,11,12}, {2,2,2,2,2,3,3,3,3,7,9,11}, {2,2,2,2,3,3,3,3,3,3,11,12}};
-            const int* gaps = sets[knob("GAPSET", 0)];
-            for (int y = rng.between(1, 3); y <= height; y += gaps[rng.below(12)]) rowOk_[static_cast<std::size_t>(y)] = 1;
-            for (int x = rng.between(1, 3); x <= width; x += gaps[rng.below(12)]) colOk_[static_cast<std::size_t>(x)] = 1;
-            const int pc = knob("PATCH", 0);
-            if (pc > 0) {
-                pw_ = std::max(5, width * pc / 100); ph_ = std::max(5, height * pc / 100);
-                px_ = rng.between(1, width - pw_ + 1); py_ = rng.between(1, height - ph_ + 1);
-            } else { px_ = 1; py_ = 1; pw_ = width; ph_ = height; }
-        }
     }
-    std::vector<char> rowOk_, colOk_;
-    int px_ = 1, py_ = 1, pw_ = 0, ph_ = 0;
-    bool inPatch(int x, int y) const { return x >= px_ && x < px_ + pw_ && y >= py_ && y < py_ + ph_; }
-    bool offLines(int x, int y) const { return inPatch(x, y) && (!rowOk_[static_cast<std::size_t>(y)] || !colOk_[static_cast<std::size_t>(x)]); }
 
     Grown grow(int target)
     {
@@ -122,11 +144,12 @@ private:
     struct Link {
         int a, b, count;
     };
-    // A new island `dist` cells from island `from` in direction `dir`; from -1: a split of the
-    // bridge over cell `dist`.
+    // A new island at (x, y), `dist` cells from island `from` in direction `dir` (from -1: on a
+    // bridge, `dist` from its nearer end).
     struct Candidate {
-        int from, dir, dist;
+        int x, y, dist;
         std::uint64_t weight;
+        int from = -1, dir = 0;
     };
 
     std::size_t cells() const { return static_cast<std::size_t>(w_) * static_cast<std::size_t>(h_); }
@@ -135,7 +158,8 @@ private:
     int islandAt(int x, int y) const { return islandAt_[id(x, y)]; }
     Spot& spot(int i) { return spots_[static_cast<std::size_t>(i)]; }
 
-    // The first island away from the edges, so that growth can go every way, and out of the lakes.
+    // The first island away from the edges, so that growth can go every way, where the terrain
+    // has room: in the core, when there is one.
     void first()
     {
         std::uint64_t total = 0;
@@ -162,6 +186,7 @@ private:
     void add(int x, int y)
     {
         islandAt_[id(x, y)] = static_cast<int>(spots_.size());
+        open_.push_back(static_cast<int>(spots_.size()));
         spots_.push_back({x, y, 0});
         oddRows_ += y % 2;
         oddColumns_ += x % 2;
@@ -173,12 +198,10 @@ private:
     }
 
     // A cell a new island may take: water (a bridge may pass, and is then split) with no island
-    // beside it, which the window's board would never join, and not in a lake.
+    // beside it, which the window's board would never join, where the terrain has room.
     bool freeForIsland(int x, int y) const
     {
-        if (islandAt(x, y) >= 0 || (terrain_.density(x, y) == 0 && !(inPatch(x, y) && pw_ < w_)))
-            return false;
-        if (kOff == 0 && offLines(x, y))
+        if (islandAt(x, y) >= 0 || terrain_.density(x, y) == 0)
             return false;
         for (int d = 0; d < 4; ++d) {
             const int nx = x + stepX[d], ny = y + stepY[d];
@@ -200,60 +223,103 @@ private:
         const int sameRows = y % 2 ? oddRows_ : n - oddRows_, sameColumns = x % 2 ? oddColumns_ : n - oddColumns_;
         // An island two cells away (diagonally) crowds a spot, three cells much less.
         const int r = room_[id(x, y)];
-        const std::uint64_t crowd = static_cast<std::uint64_t>(r <= 2 ? kCrowd2 : r == 3 ? kCrowd3 : 4);
-        const std::uint64_t on = offLines(x, y) ? 1 : static_cast<std::uint64_t>(kOff > 0 ? kOff : 1);
-        const std::uint64_t dens = inPatch(x, y) && pw_ < w_ ? static_cast<std::uint64_t>(kPd) : static_cast<std::uint64_t>(terrain_.density(x, y));
-        return on * dens * crowd * parityWeight(sameRows, n - sameRows) *
+        const std::uint64_t crowd = r <= 2 ? 1 : r == 3 ? 3 : 4;
+        return static_cast<std::uint64_t>(terrain_.density(x, y)) * crowd * parityWeight(sameRows, n - sameRows) *
                parityWeight(sameColumns, n - sameColumns);
     }
 
-    static std::uint64_t lengthWeight(int dist) { return static_cast<std::uint64_t>(dist <= 2 ? kLw2 : dist <= 4 ? kLw4 : dist <= 9 ? kLw9 : kLw10); }
+    // A spot ten cells away or more (a bridge over nine cells at least) is taken whenever a run
+    // offers one: later islands split some of these bridges, so that is what leaves enough long
+    // ones in the finished puzzle. In the core, whose spots are all close, a spot there is taken
+    // before most outside it, which fills the core first.
+    std::uint64_t lengthWeight(int x, int y, int dist) const
+    {
+        if (terrain_.inCore(x, y))
+            return 64;
+        return dist <= 4 ? 1 : dist < longBridgeCells ? 2 : 256;
+    }
+
+    // The island to grow from: any that can take another bridge.
+    int source()
+    {
+        while (!open_.empty()) {
+            const std::size_t k = static_cast<std::size_t>(rng_.below(open_.size()));
+            const int i = open_[k];
+            if (spot(i).number <= 6)
+                return i;
+            open_[k] = open_.back();
+            open_.pop_back();
+        }
+        return -1;
+    }
 
     bool step()
     {
-        candidates_.clear();
-        loops_.clear();
-        std::uint64_t total = 0;
-        for (int i = 0; i < static_cast<int>(spots_.size()); ++i) {
-            const Spot& s = spot(i);
-            if (s.number > 6)
-                continue;
-            for (int d = 0; d < 4; ++d)
+        for (int tries = 0; tries < runsBeforeSplitting; tries += runsAtOnce) {
+            candidates_.clear();
+            std::uint64_t total = 0;
+            int loopFrom = -1, loopTo = -1, loopDir = 0, loopDist = 0;
+            for (int run = 0; run < runsAtOnce; ++run) {
+                const int i = source();
+                if (i < 0)
+                    return false;
+                const int d = static_cast<int>(rng_.below(4));
+                const Spot s = spot(i);
                 for (int dist = 1;; ++dist) {
                     const int x = s.x + dist * stepX[d], y = s.y + dist * stepY[d];
                     if (!onBoard(x, y) || under_[id(x, y)] >= 0)
                         break;
                     if (const int met = islandAt(x, y); met >= 0) {
-                        if (dist >= 2 && met > i && spot(met).number <= 6 && !linked(i, met))
-                            loops_.push_back({i, d, dist, 1});
+                        if (dist >= 2 && spot(met).number <= 6 && !linked(i, met)) {
+                            loopFrom = i;
+                            loopTo = met;
+                            loopDir = d;
+                            loopDist = dist;
+                        }
                         break;
                     }
                     if (dist >= 2 && freeForIsland(x, y)) {
-                        const std::uint64_t weight = spotWeight(x, y) * (inPatch(x, y) && pw_ < w_ ? static_cast<std::uint64_t>(kPlw) : lengthWeight(dist));
-                        candidates_.push_back({i, d, dist, weight});
+                        const std::uint64_t weight = spotWeight(x, y) * lengthWeight(x, y, dist);
+                        candidates_.push_back({x, y, dist, weight, i, d});
                         total += weight;
                     }
                 }
+            }
+            if (loopFrom >= 0 && (total == 0 || rng_.chance(style_.loopPercent))) {
+                link(loopFrom, loopTo, loopDir, loopDist);
+                return true;
+            }
+            if (total == 0)
+                continue;
+            std::uint64_t pick = rng_.below(total);
+            for (const Candidate& c : candidates_) {
+                if (pick >= c.weight) {
+                    pick -= c.weight;
+                    continue;
+                }
+                add(c.x, c.y);
+                link(c.from, static_cast<int>(spots_.size()) - 1, c.dir, c.dist);
+                return true;
+            }
         }
-        // A new island on a bridge reaches what the bridges have fenced off; it halves the
-        // bridge, so it is rarer, the more so the shorter the halves.
+        return split();
+    }
+
+    // A new island on a bridge reaches what the bridges have fenced off; it halves the bridge,
+    // so the longer the halves, the likelier.
+    bool split()
+    {
+        candidates_.clear();
+        std::uint64_t total = 0;
         for (int y = 1; y <= h_; ++y)
             for (int x = 1; x <= w_; ++x)
                 if (under_[id(x, y)] >= 0 && freeForIsland(x, y)) {
-                    const std::uint64_t weight = spotWeight(x, y) * lengthWeight(shorterHalf(x, y)) / static_cast<std::uint64_t>(kSplit);
-                    if (weight == 0)
-                        continue;
-                    candidates_.push_back({-1, 0, static_cast<int>(id(x, y)), weight});
+                    const int half = shorterHalf(x, y);
+                    const std::uint64_t weight = spotWeight(x, y) * lengthWeight(x, y, half);
+                    candidates_.push_back({x, y, half, weight});
                     total += weight;
                 }
-
-        if (!loops_.empty() && (candidates_.empty() || rng_.chance(style_.loopPercent))) {
-            const Candidate& c = loops_[static_cast<std::size_t>(rng_.below(loops_.size()))];
-            const Spot& s = spot(c.from);
-            link(c.from, islandAt(s.x + c.dist * stepX[c.dir], s.y + c.dist * stepY[c.dir]), c.dir, c.dist);
-            return true;
-        }
-        if (candidates_.empty())
+        if (total == 0)
             return false;
         std::uint64_t pick = rng_.below(total);
         for (const Candidate& c : candidates_) {
@@ -261,13 +327,7 @@ private:
                 pick -= c.weight;
                 continue;
             }
-            if (c.from < 0) {
-                split(c.dist % w_ + 1, c.dist / w_ + 1);
-            } else {
-                const Spot& s = spot(c.from);
-                add(s.x + c.dist * stepX[c.dir], s.y + c.dist * stepY[c.dir]);
-                link(c.from, static_cast<int>(spots_.size()) - 1, c.dir, c.dist);
-            }
+            splitAt(c.x, c.y);
             return true;
         }
         return false;
@@ -300,7 +360,7 @@ private:
     }
 
     // The new island takes the bridge's count from both sides.
-    void split(int x, int y)
+    void splitAt(int x, int y)
     {
         const int old = under_[id(x, y)];
         const int b = links_[static_cast<std::size_t>(old)].b, count = links_[static_cast<std::size_t>(old)].count;
@@ -348,10 +408,11 @@ private:
     int w_, h_;
     std::vector<int> islandAt_;  // spot index, or -1
     std::vector<int> under_;     // the link whose bridge crosses the cell, or -1
-    std::vector<int> room_;      // distance to the nearest island, up to 4 (beyond that: more)
+    std::vector<int> room_;      // distance to the nearest island, up to 3 (beyond that: more)
     std::vector<Spot> spots_;
     std::vector<Link> links_;
-    std::vector<Candidate> candidates_, loops_;
+    std::vector<Candidate> candidates_;
+    std::vector<int> open_;  // islands that may still take a bridge, and a few that no longer can
     int oddRows_ = 0, oddColumns_ = 0;  // islands on odd rows, on odd columns
 };
 
@@ -359,7 +420,7 @@ private:
 
 Grown grow(Random& rng, int width, int height, const Style& style, int target)
 {
-    return Grower(rng, width, height, style).grow(target);
+    return Grower(rng, width, height, style, target).grow(target);
 }
 
 }  // namespace kovra::generate::detail

@@ -64,9 +64,7 @@ Shape shapeOf(const complete::Board& board, const complete::Solution& solution)
 
 bool parityWithin(const Shape& shape)
 {
-    // Two islands joined by a bridge share a row or a column, so a handful cannot help sharing a
-    // parity; the bound holds from a dozen on.
-    if (shape.islands < 12)
+    if (shape.islands < parityFrom)
         return true;
     const int most = shape.islands * mostParityPercent / 100;
     return shape.sameRowParity <= most && shape.sameColumnParity <= most;

@@ -16,9 +16,7 @@ struct Style {
     // Cutting down to one solution, a single bridge that differs becomes double (else it goes).
     int repairDoublePercent;
     int loopPercent;  // a step joins two islands already there, when it can
-    // The island count of an attempt is drawn from these shares of the request, on a board of
-    // 15 x 15 cells or less and of 30 x 40 (between them in proportion to the area).
-    int smallFewest, smallMost, largeFewest, largeMost;
+    bool core;        // a crowded core of islands on rows and columns of its own (see grow.cpp)
 };
 
 // A grown solution: the board, its problem and the bridge count of every pair.
@@ -28,7 +26,7 @@ struct Grown {
     complete::Solution solution;
 };
 
-// One connected solution of about `target` islands (fewer when the board fills up first).
+// One connected solution of `target` islands, or fewer when the board fills up first.
 Grown grow(Random& rng, int width, int height, const Style& style, int target);
 
 // Cuts the grown solution down to the only one, changing its numbers; the search nodes of the

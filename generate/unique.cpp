@@ -42,8 +42,9 @@ public:
 
     bool run()
     {
-        // A board that needs more changes than this is cheaper grown again.
-        const std::size_t changes = 10 + g_.board.islands.size();
+        // A board that needs more changes than this is cheaper grown again. A crowded core of
+        // single bridges may need several changes an island.
+        const std::size_t changes = 10 + 4 * g_.board.islands.size();
         // Nodes per search: the search decides these boards in a few dozen; one that takes
         // thousands is grown again too. Bounded by nodes, not time, so that a seed always gives
         // the same puzzle.
