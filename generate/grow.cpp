@@ -12,13 +12,16 @@ namespace kovra::generate::detail {
 
 namespace {
 
+int knob(const char* name, int fallback) { const char* v = std::getenv(name); return v ? std::atoi(v) : fallback; }
+const int kAv = knob("AV", 0), kAvp = knob("AVP", 0), kLt = knob("LT", 11), kMid = knob("MID", 8);
+const int kClw = knob("CLW", 64), kCs = knob("CS", 60), kCmin = knob("CMIN", 12), kLong = knob("LONGW", 256);
 constexpr int stepX[4] = {0, 0, -1, 1};
 constexpr int stepY[4] = {-1, 1, 0, 0};
 
 // A step looks along this many runs (an island and a direction) at once and takes a spot among
 // all of them, so that a long run, which offers more spots, is taken more often; after this many
-// runs without a spot it splits a bridge instead.
-constexpr int runsAtOnce = 16, runsBeforeSplitting = 100;
+// rounds without a spot it looks along every run, and splits a bridge only when none has room.
+constexpr int runsAtOnce = 16, randomRounds = 2;
 // One lake a this many cells, about.
 constexpr int cellsPerLake = 300;
 // The core: islands on a crowded rectangle, on rows and columns two cells apart, one gap in six
@@ -72,18 +75,28 @@ public:
 
         if (core) {
             // Three fifths of each side, but twelve cells at least: the whole of a small board.
-            cw_ = std::min(width, std::max(12, width * 3 / 5));
-            ch_ = std::min(height, std::max(12, height * 3 / 5));
+            cw_ = std::min(width, std::max(kCmin, width * kCs / 100));
+            ch_ = std::min(height, std::max(kCmin, height * kCs / 100));
             cx_ = rng.between(1, width - cw_ + 1);
             cy_ = rng.between(1, height - ch_ + 1);
             // As many rows (columns) of each parity, give or take one, when the parity of the
             // islands counts; else whatever the gaps give.
             const auto lines = [&](std::vector<char>& on, int from, int length) {
+                // An avenue: one gap of open water across the core, crossed by long bridges only.
+                const bool avenue = kAv > 0 && rng.chance(kAvp) && length >= kAv + 8;
+                const int avenueAt = avenue ? from + rng.between(3, length - kAv - 3) : -1;
                 for (int tries = 0; tries < 64; ++tries) {
                     std::fill(on.begin(), on.end(), 0);
                     int odd = 0, even = 0;
+                    bool crossed = false;
                     for (int k = from + rng.between(0, 1); k < from + length;
                          k += coreGaps[rng.below(std::size(coreGaps))]) {
+                        if (avenue && !crossed && k >= avenueAt) {
+                            k += kAv;
+                            crossed = true;
+                            if (k >= from + length)
+                                break;
+                        }
                         on[static_cast<std::size_t>(k)] = 1;
                         (k % 2 ? odd : even) += 1;
                     }
@@ -235,8 +248,8 @@ private:
     std::uint64_t lengthWeight(int x, int y, int dist) const
     {
         if (terrain_.inCore(x, y))
-            return 64;
-        return dist <= 4 ? 1 : dist < longBridgeCells ? 2 : 256;
+            return static_cast<std::uint64_t>(kClw);
+        return dist <= 4 ? 1 : dist < kLt ? static_cast<std::uint64_t>(kMid) : static_cast<std::uint64_t>(kLong);
     }
 
     // The island to grow from: any that can take another bridge.
@@ -253,56 +266,81 @@ private:
         return -1;
     }
 
+    // Looks along the run from island i in direction d: the spots it offers go to candidates_,
+    // an island it meets that can take another bridge to loop_.
+    void lookAlong(int i, int d)
+    {
+        const Spot s = spot(i);
+        for (int dist = 1;; ++dist) {
+            const int x = s.x + dist * stepX[d], y = s.y + dist * stepY[d];
+            // A bridge in the way ends the run; so does an island, which is never one already
+            // linked to this one (the bridge between them would be in the way).
+            if (!onBoard(x, y) || under_[id(x, y)] >= 0)
+                return;
+            if (const int met = islandAt(x, y); met >= 0) {
+                if (dist >= 2 && spot(met).number <= 6)
+                    loop_ = {x, y, dist, 0, i, d};
+                return;
+            }
+            if (dist >= 2 && freeForIsland(x, y)) {
+                const std::uint64_t weight = spotWeight(x, y) * lengthWeight(x, y, dist);
+                candidates_.push_back({x, y, dist, weight, i, d});
+                total_ += weight;
+            }
+        }
+    }
+
+    // Closes the loop found, or adds an island at a candidate drawn by weight; false when there is
+    // neither.
+    bool take()
+    {
+        if (loop_.from >= 0 && (total_ == 0 || rng_.chance(style_.loopPercent))) {
+            link(loop_.from, islandAt(loop_.x, loop_.y), loop_.dir, loop_.dist);
+            return true;
+        }
+        if (total_ == 0)
+            return false;
+        std::uint64_t pick = rng_.below(total_);
+        for (const Candidate& c : candidates_) {
+            if (pick >= c.weight) {
+                pick -= c.weight;
+                continue;
+            }
+            add(c.x, c.y);
+            if (c.from >= 0)
+                link(c.from, static_cast<int>(spots_.size()) - 1, c.dir, c.dist);
+            return true;
+        }
+        return false;
+    }
+
+    void clear()
+    {
+        candidates_.clear();
+        total_ = 0;
+        loop_ = {};
+    }
+
     bool step()
     {
-        for (int tries = 0; tries < runsBeforeSplitting; tries += runsAtOnce) {
-            candidates_.clear();
-            std::uint64_t total = 0;
-            int loopFrom = -1, loopTo = -1, loopDir = 0, loopDist = 0;
+        for (int round = 0; round < randomRounds; ++round) {
+            clear();
             for (int run = 0; run < runsAtOnce; ++run) {
                 const int i = source();
                 if (i < 0)
                     return false;
-                const int d = static_cast<int>(rng_.below(4));
-                const Spot s = spot(i);
-                for (int dist = 1;; ++dist) {
-                    const int x = s.x + dist * stepX[d], y = s.y + dist * stepY[d];
-                    if (!onBoard(x, y) || under_[id(x, y)] >= 0)
-                        break;
-                    if (const int met = islandAt(x, y); met >= 0) {
-                        if (dist >= 2 && spot(met).number <= 6 && !linked(i, met)) {
-                            loopFrom = i;
-                            loopTo = met;
-                            loopDir = d;
-                            loopDist = dist;
-                        }
-                        break;
-                    }
-                    if (dist >= 2 && freeForIsland(x, y)) {
-                        const std::uint64_t weight = spotWeight(x, y) * lengthWeight(x, y, dist);
-                        candidates_.push_back({x, y, dist, weight, i, d});
-                        total += weight;
-                    }
-                }
+                lookAlong(i, static_cast<int>(rng_.below(4)));
             }
-            if (loopFrom >= 0 && (total == 0 || rng_.chance(style_.loopPercent))) {
-                link(loopFrom, loopTo, loopDir, loopDist);
+            if (take())
                 return true;
-            }
-            if (total == 0)
-                continue;
-            std::uint64_t pick = rng_.below(total);
-            for (const Candidate& c : candidates_) {
-                if (pick >= c.weight) {
-                    pick -= c.weight;
-                    continue;
-                }
-                add(c.x, c.y);
-                link(c.from, static_cast<int>(spots_.size()) - 1, c.dir, c.dist);
-                return true;
-            }
         }
-        return split();
+        // Few runs offer anything any more: every one of them, then.
+        clear();
+        for (const int i : open_)
+            if (spot(i).number <= 6)
+                for (int d = 0; d < 4; ++d)
+                    lookAlong(i, d);
+        return take() || split();
     }
 
     // A new island on a bridge reaches what the bridges have fenced off; it halves the bridge,
@@ -340,12 +378,6 @@ private:
         const Spot& a = spots_[static_cast<std::size_t>(l.a)];
         const Spot& b = spots_[static_cast<std::size_t>(l.b)];
         return std::min(std::abs(a.x - x) + std::abs(a.y - y), std::abs(b.x - x) + std::abs(b.y - y));
-    }
-
-    bool linked(int a, int b) const
-    {
-        return std::any_of(links_.begin(), links_.end(),
-                           [&](const Link& l) { return (l.a == a && l.b == b) || (l.a == b && l.b == a); });
     }
 
     void link(int a, int b, int d, int dist)
@@ -412,6 +444,8 @@ private:
     std::vector<Spot> spots_;
     std::vector<Link> links_;
     std::vector<Candidate> candidates_;
+    std::uint64_t total_ = 0;  // their weights
+    Candidate loop_;           // a loop to close, from -1 when there is none
     std::vector<int> open_;  // islands that may still take a bridge, and a few that no longer can
     int oddRows_ = 0, oddColumns_ = 0;  // islands on odd rows, on odd columns
 };
