@@ -39,8 +39,7 @@ Style styleOf(Grade grade)
 // long and the complete search quick. In between in proportion to the area.
 int searchPercent(int area)
 {
-    static const int s15 = std::getenv("S15") ? std::atoi(std::getenv("S15")) : 120, s20 = std::getenv("S20") ? std::atoi(std::getenv("S20")) : 100, s30 = std::getenv("S30") ? std::atoi(std::getenv("S30")) : 80;
-    const std::pair<int, int> anchors[] = {{7 * 7, 275}, {10 * 10, 160}, {15 * 15, s15}, {20 * 20, s20}, {30 * 40, s30}};
+    constexpr std::pair<int, int> anchors[] = {{7 * 7, 275}, {10 * 10, 160}, {15 * 15, 120}, {20 * 20, 100}, {30 * 40, 80}};
     if (area <= anchors[0].first)
         return anchors[0].second;
     for (std::size_t k = 1; k < std::size(anchors); ++k)

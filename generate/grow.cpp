@@ -12,9 +12,6 @@ namespace kovra::generate::detail {
 
 namespace {
 
-int knob(const char* name, int fallback) { const char* v = std::getenv(name); return v ? std::atoi(v) : fallback; }
-const int kAv = knob("AV", 0), kAvp = knob("AVP", 0), kLt = knob("LT", 11), kMid = knob("MID", 8);
-const int kClw = knob("CLW", 64), kCs = knob("CS", 60), kCmin = knob("CMIN", 12), kLong = knob("LONGW", 256);
 constexpr int stepX[4] = {0, 0, -1, 1};
 constexpr int stepY[4] = {-1, 1, 0, 0};
 
@@ -75,28 +72,18 @@ public:
 
         if (core) {
             // Three fifths of each side, but twelve cells at least: the whole of a small board.
-            cw_ = std::min(width, std::max(kCmin, width * kCs / 100));
-            ch_ = std::min(height, std::max(kCmin, height * kCs / 100));
+            cw_ = std::min(width, std::max(12, width * 3 / 5));
+            ch_ = std::min(height, std::max(12, height * 3 / 5));
             cx_ = rng.between(1, width - cw_ + 1);
             cy_ = rng.between(1, height - ch_ + 1);
             // As many rows (columns) of each parity, give or take one, when the parity of the
             // islands counts; else whatever the gaps give.
             const auto lines = [&](std::vector<char>& on, int from, int length) {
-                // An avenue: one gap of open water across the core, crossed by long bridges only.
-                const bool avenue = kAv > 0 && rng.chance(kAvp) && length >= kAv + 8;
-                const int avenueAt = avenue ? from + rng.between(3, length - kAv - 3) : -1;
                 for (int tries = 0; tries < 64; ++tries) {
                     std::fill(on.begin(), on.end(), 0);
                     int odd = 0, even = 0;
-                    bool crossed = false;
                     for (int k = from + rng.between(0, 1); k < from + length;
                          k += coreGaps[rng.below(std::size(coreGaps))]) {
-                        if (avenue && !crossed && k >= avenueAt) {
-                            k += kAv;
-                            crossed = true;
-                            if (k >= from + length)
-                                break;
-                        }
                         on[static_cast<std::size_t>(k)] = 1;
                         (k % 2 ? odd : even) += 1;
                     }
@@ -241,15 +228,17 @@ private:
                parityWeight(sameColumns, n - sameColumns);
     }
 
-    // A spot ten cells away or more (a bridge over nine cells at least) is taken whenever a run
-    // offers one: later islands split some of these bridges, so that is what leaves enough long
-    // ones in the finished puzzle. In the core, whose spots are all close, a spot there is taken
+    // A spot that leaves a long bridge (longBridgeCells or more) is taken whenever a run offers
+    // one, and one of five cells or more is likelier than a shorter one: loops, later islands and
+    // the cut to one solution shorten many, and this is what leaves the finished puzzle more long
+    // bridges than the peer's. In the core, whose spots are all close, a spot there is taken
     // before most outside it, which fills the core first.
     std::uint64_t lengthWeight(int x, int y, int dist) const
     {
         if (terrain_.inCore(x, y))
-            return static_cast<std::uint64_t>(kClw);
-        return dist <= 4 ? 1 : dist < kLt ? static_cast<std::uint64_t>(kMid) : static_cast<std::uint64_t>(kLong);
+            return 64;
+        const int cells = dist - 1;
+        return cells < 4 ? 1 : cells < longBridgeCells ? 8 : 256;
     }
 
     // The island to grow from: any that can take another bridge.
@@ -323,7 +312,9 @@ private:
 
     bool step()
     {
-        for (int round = 0; round < randomRounds; ++round) {
+        // While there are few islands, every run costs less than the random rounds would.
+        const bool few = open_.size() * 4 <= runsAtOnce * randomRounds;
+        for (int round = 0; round < (few ? 0 : randomRounds); ++round) {
             clear();
             for (int run = 0; run < runsAtOnce; ++run) {
                 const int i = source();
