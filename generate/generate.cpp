@@ -33,10 +33,10 @@ Style styleOf(Grade grade)
     return {40, 70, 30, false};
 }
 
-// The islands a search puzzle takes, as a share of the count asked, by the board's area: a small
-// board needs many more than asked for the built-in solver to get lost (7 x 7 has no search puzzle
-// with fewer than 11 islands found in minutes), a large one a few less, which keeps its bridges
-// long and the complete search quick. In between in proportion to the area.
+// The islands a search puzzle takes by default, as a share of defaultIslands by the board's area:
+// a small board needs many more for the built-in solver to get lost (7 x 7 gave no search puzzle
+// with fewer than 11 islands in minutes), a large one a few less, which keeps its bridges long
+// and the complete search quick. In between in proportion to the area.
 int searchPercent(int area)
 {
     constexpr std::pair<int, int> anchors[] = {{7 * 7, 275}, {10 * 10, 160}, {15 * 15, 120}, {20 * 20, 100}, {30 * 40, 80}};
@@ -52,14 +52,21 @@ int searchPercent(int area)
 }
 
 // The island counts an attempt draws from: the count asked for the deduction and trial grades
-// (a board that fills up first keeps four fifths of it at least), its share for the search grade
-// give or take a twelfth, never more than the board holds.
-std::pair<int, int> islandRange(const Request& request, int wanted)
+// (a board that fills up first keeps four fifths of it at least). The search grade takes its own
+// default, or the count asked but never fewer than that default where it is the larger (boards
+// under 20 x 20), give or take a twelfth, never more than the board holds.
+std::pair<int, int> islandRange(const Request& request)
 {
-    if (request.grade != Grade::search)
+    const int plain = defaultIslands(request.width, request.height);
+    if (request.grade != Grade::search) {
+        const int wanted = request.islands > 0 ? request.islands : plain;
         return {wanted, wanted};
+    }
+    const int percent = searchPercent(request.width * request.height);
+    const int own = plain * percent / 100;
+    const int wanted = request.islands <= 0 ? own : percent > 100 ? std::max(request.islands, own) : request.islands;
     const int most = mostIslands(request.width, request.height);
-    const int target = std::clamp(wanted * searchPercent(request.width * request.height) / 100, 2, most);
+    const int target = std::clamp(wanted, 2, most);
     return {std::max(2, target - target / 12), std::min(most, target + target / 12)};
 }
 
@@ -111,8 +118,7 @@ std::uint64_t puzzleSeed(std::uint64_t batchSeed, std::uint64_t index)
 std::optional<Puzzle> generate(const Request& request, std::uint64_t seed, const Limits& limits)
 {
     const Style style = styleOf(request.grade);
-    const int wanted = request.islands > 0 ? request.islands : defaultIslands(request.width, request.height);
-    const auto [fewest, most] = islandRange(request, wanted);
+    const auto [fewest, most] = islandRange(request);
     Random rng(seed);
     for (int attempt = 1;; ++attempt) {
         if (detail::overLimit(limits))

@@ -1,7 +1,8 @@
 // The generator: new puzzles with exactly one solution, at a size and a grade.
 //
-// A puzzle is grown as its own solution: islands joined by bridge runs into one group, spread
-// over the whole board, then stripped to the islands and their numbers. Then, while there is a
+// A puzzle is grown as its own solution: islands joined by bridge runs into one group, with a
+// shape (long straight bridges, open water, crowded and sparse parts, drawn afresh for each
+// puzzle), then stripped to the islands and their numbers. Then, while there is a
 // second solution (a swap of bridges around four islands, found by a look at the board, or else
 // one the complete solver of complete/ finds), a bridge count of the grown solution where the two
 // differ is changed, which rules that second solution out and keeps the grown one. A puzzle the
@@ -24,7 +25,8 @@ namespace kovra::generate {
 
 inline constexpr int minWidth = 6, maxWidth = 30, minHeight = 6, maxHeight = 40;
 
-// One island per 8 cells, the density of typical published puzzles.
+// One island per 10 cells: long bridges need the water between them (at one per 8 cells a 30 x 40
+// board has room for few).
 int defaultIslands(int width, int height);
 
 // The most islands a request may ask for: one on every other cell of every other row, as many as
@@ -72,9 +74,11 @@ struct Request {
     int width = 15, height = 15;
     complete::Grade grade = complete::Grade::trial;
     // About this many islands, 2..mostIslands; 0: defaultIslands. The deduction and trial grades
-    // keep to it unless the board fills up first (never below four fifths of it); the search
-    // grade draws its count from it to two fifths more on a board of 15 x 15 or less, and from
-    // seven tenths to nine tenths of it on 30 x 40 (between them in proportion to the area).
+    // keep to it unless the board fills up first (never below four fifths of it). The search
+    // grade's own default is a share of defaultIslands by the board's area: 275 % on 7 x 7,
+    // 160 % on 10 x 10, 120 % on 15 x 15, 100 % on 20 x 20 and 80 % on 30 x 40, in proportion to
+    // the area in between; on a board under 20 x 20 it takes at least that many. Search counts
+    // vary by a twelfth either way, up to mostIslands.
     int islands = 0;
 };
 
@@ -96,10 +100,10 @@ struct Limits {
 };
 
 // A puzzle of the request's size and grade with exactly one solution, or nullopt when a limit
-// ends the work first (a small board may have no puzzle of the search grade at all). The
-// request must hold a size and an island count within the limits above. Every puzzle has its
-// islands spread over the whole board: each quarter of the rows and of the columns holds at least
-// a third of its share, and no square without islands is larger than the cells of four islands.
+// ends the work first (a small board may have no puzzle of the search grade at all). The request
+// must hold a size and an island count within the limits above. Every puzzle has its islands
+// spread over the whole board: each quarter of the rows and of the columns holds at least a third
+// of its share, no square without islands is wider than widestOpenSquare, and parityWithin holds.
 std::optional<Puzzle> generate(const Request& request, std::uint64_t seed, const Limits& limits = {});
 
 }  // namespace kovra::generate
