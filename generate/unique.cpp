@@ -158,6 +158,7 @@ private:
         for (std::size_t e = 0; e < other.size(); ++e)
             if (other[e] != g_.solution[e])
                 differ.push_back(e);
+        constexpr int firstPicks = 5;
         for (int tries = 0; tries < 8; ++tries) {
             const std::size_t e = differ[static_cast<std::size_t>(rng_.below(differ.size()))];
             const complete::Pair& p = g_.problem.pairs[e];
@@ -169,6 +170,11 @@ private:
             if (a + delta < 1 || a + delta > 8 || b + delta < 1 || b + delta > 8)
                 continue;
             if (now == 0 && crossesSolution(e))
+                continue;
+            // Long bridges are what the shape is grown for: the first picks neither take a bridge
+            // of three cells or more away nor add one over a single cell.
+            const auto cells = p.cells.size();
+            if (tries < firstPicks && ((to == 0 && cells >= 3) || (now == 0 && cells < 2)))
                 continue;
             if (to == 0 && !connectedWithout(e))
                 continue;
