@@ -288,7 +288,7 @@ void printQuality(int puzzles, unsigned jobs, const std::string& peer)
             names.push_back(name + "|" + complete::gradeName(grade));
             sets.push_back(measureKovra(size, grade, puzzles, jobs));
             asked.push_back(puzzles);
-            widest.push_back(generate::widestOpenSquare(size.width, size.height));
+            widest.push_back(std::min(size.width, size.height) / 2);
         }
         if (!peer.empty()) {
             std::vector<Measured> theirs = measurePeer(peer, size, puzzles, jobs);
@@ -296,7 +296,7 @@ void printQuality(int puzzles, unsigned jobs, const std::string& peer)
                 names.push_back(name + "|peer, hard");
                 sets.push_back(std::move(theirs));
                 asked.push_back(0);
-                widest.push_back(generate::widestOpenSquare(size.width, size.height));
+                widest.push_back(std::min(size.width, size.height) / 2);
             }
         }
     }

@@ -72,8 +72,8 @@ std::pair<int, int> islandRange(const Request& request)
 
 // Islands over the whole board: each quarter of the rows and each quarter of the columns holds at
 // least a third of its share (rounded down: on a small board a quarter may be a single row), no
-// square without islands wider than half the board's shorter side, and no parity of rows or
-// columns holding much more than half the islands.
+// square without islands wider than widestOpenSquare, and no parity of rows or columns holding
+// much more than half the islands.
 bool shapedWell(const Board& board)
 {
     const auto n = static_cast<double>(board.islands.size());
@@ -89,7 +89,7 @@ bool shapedWell(const Board& board)
                 return false;
         }
     }
-    if (largestEmptySquare(board) > widestOpenSquare(board.width, board.height))
+    if (largestEmptySquare(board) > widestOpenSquare(board.width, board.height, static_cast<int>(board.islands.size())))
         return false;
     Shape shape;
     shape.islands = static_cast<int>(board.islands.size());
@@ -104,7 +104,7 @@ bool shapedWell(const Board& board)
 
 }  // namespace
 
-int defaultIslands(int width, int height) { return std::max(2, width * height / 10); }
+int defaultIslands(int width, int height) { return std::max(4, width * height / 10); }
 
 int mostIslands(int width, int height) { return ((width + 1) / 2) * ((height + 1) / 2); }
 

@@ -25,8 +25,8 @@ namespace kovra::generate {
 
 inline constexpr int minWidth = 6, maxWidth = 30, minHeight = 6, maxHeight = 40;
 
-// One island per 10 cells: long bridges need the water between them (at one per 8 cells a 30 x 40
-// board has room for few).
+// One island per 10 cells, four at least (three make no puzzle of the trial grade on 6 x 6): long
+// bridges need the water between them (at one per 8 cells a 30 x 40 board has room for few).
 int defaultIslands(int width, int height);
 
 // The most islands a request may ask for: one on every other cell of every other row, as many as
@@ -67,8 +67,10 @@ int largestEmptySquare(const complete::Board& board);
 // or a column, so a few cannot help sharing a parity).
 bool parityWithin(const Shape& shape);
 
-// The widest square without an island a puzzle may have: half the board's shorter side.
-inline int widestOpenSquare(int width, int height) { return (width < height ? width : height) / 2; }
+// The widest square without an island a puzzle may have: half the board's shorter side, or, on a
+// board of so few islands that they cannot help leaving more, the side of a square of the cells
+// of four islands.
+int widestOpenSquare(int width, int height, int islands);
 
 struct Request {
     int width = 15, height = 15;

@@ -62,6 +62,14 @@ Shape shapeOf(const complete::Board& board, const complete::Solution& solution)
     return shapeOf(board, complete::buildProblem(board), solution);
 }
 
+int widestOpenSquare(int width, int height, int islands)
+{
+    int side = std::min(width, height) / 2;
+    while ((side + 1) * (side + 1) * std::max(1, islands) <= 4 * width * height)
+        ++side;
+    return side;
+}
+
 bool parityWithin(const Shape& shape)
 {
     if (shape.islands < parityFrom)
