@@ -4,11 +4,20 @@
 //                                        successive seeds), on one core
 //   generate_bench --table [N]           median, 90th percentile and worst of N puzzles (default
 //                                        101) a size and grade, seeds 1..N, one core
-//   generate_bench --quality [N] [J]     N puzzles (default 1000) a size and grade on J threads
+//   generate_bench --quality [N] [J] [--peer DIR]
+//                                        N puzzles (default 1000) a size and grade on J threads
 //                                        (default 2): island count, share of each number, share
-//                                        of double bridges in the solution, bridge lengths, the
-//                                        largest square without islands, how many the built-in
-//                                        auto-solver solves; every puzzle checked unique again
+//                                        of double bridges in the solution, how many the built-in
+//                                        auto-solver solves; then the shape (generate::Shape):
+//                                        bridge lengths, parity of rows and columns, open water;
+//                                        every puzzle checked unique again. With --peer, the same
+//                                        for the desktop peer's puzzles in DIR/WxH.txt, one game
+//                                        id a line (bench/peer.sh writes them)
+//   generate_bench --versus [N] [PEER]   side by side on one core: the median of N puzzles (default
+//                                        101) made by Kovra and by the peer's generator (PEER, by
+//                                        default /usr/games/sgt-bridges, asked for hard puzzles;
+//                                        each timed from the line before it, its start-up left
+//                                        out), the fastest of three rounds each
 #include "board/board.h"
 #include "formats/formats.h"
 #include "complete/complete.h"
@@ -39,7 +48,7 @@ using Clock = std::chrono::steady_clock;
 struct Size {
     int width, height;
 };
-constexpr Size sizes[] = {{10, 10}, {15, 15}, {20, 30}, {30, 40}};
+constexpr Size sizes[] = {{7, 7}, {8, 8}, {10, 10}, {15, 15}, {20, 20}, {30, 40}};
 constexpr Grade grades[] = {Grade::deduction, Grade::trial, Grade::search};
 
 generate::Request requestFor(Size size, Grade grade)
@@ -104,6 +113,70 @@ void printTable(int count)
                         static_cast<double>(attempts) / std::max(1, found));
             std::fflush(stdout);
         }
+}
+
+// --- Side by side with the peer -----------------------------------------------------------------
+
+// The peer's time for each of `count` puzzles: it prints one game id a line as it makes them, so
+// each puzzle takes the time from the line before it to its own. The first line, which carries
+// the program's start, is one more asked for and left out.
+std::vector<double> peerTimes(const std::string& peer, Size size, int count, int round)
+{
+    const std::string command = "stdbuf -oL " + peer + " --generate " + std::to_string(count + 1) + " '" +
+                                std::to_string(size.width) + "x" + std::to_string(size.height) + "m2d2#" +
+                                std::to_string(round + 1) + "' 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    std::vector<double> times;
+    if (!pipe)
+        return times;
+    char line[8192];
+    Clock::time_point last{};
+    bool first = true;
+    while (std::fgets(line, sizeof line, pipe)) {
+        if (std::strchr(line, '\n') == nullptr)
+            continue;  // the rest of a long line
+        const Clock::time_point now = Clock::now();
+        if (!first)
+            times.push_back(std::chrono::duration<double, std::milli>(now - last).count());
+        first = false;
+        last = now;
+    }
+    pclose(pipe);
+    return times;
+}
+
+std::vector<double> kovraTimes(Size size, Grade grade, int count, int round)
+{
+    std::vector<double> times;
+    for (int k = 0; k < count; ++k) {
+        const Clock::time_point start = Clock::now();
+        benchmark::DoNotOptimize(generate::generate(requestFor(size, grade), generate::puzzleSeed(round + 1, static_cast<std::uint64_t>(k))));
+        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    return times;
+}
+
+void printVersus(int count, const std::string& peer)
+{
+    constexpr Size versusSizes[] = {{15, 15}, {20, 20}, {30, 40}};
+    std::printf("| size | Kovra deduction | Kovra trial | Kovra search | peer, hard | peer ÷ trial | peer ÷ search |\n");
+    std::printf("|---|---|---|---|---|---|---|\n");
+    for (const Size size : versusSizes) {
+        double best[3] = {1e300, 1e300, 1e300}, bestPeer = 1e300;
+        for (int round = 0; round < 3; ++round) {
+            for (int g = 0; g < 3; ++g)
+                best[g] = std::min(best[g], percentile(kovraTimes(size, grades[g], count, round), 0.5));
+            const std::vector<double> theirs = peerTimes(peer, size, count, round);
+            if (theirs.empty()) {
+                std::fprintf(stderr, "generate_bench: no puzzles from %s\n", peer.c_str());
+                return;
+            }
+            bestPeer = std::min(bestPeer, percentile(theirs, 0.5));
+        }
+        std::printf("| %d × %d | %s | %s | %s | %s | %.0f × | %.1f × |\n", size.width, size.height, ms(best[0]).c_str(),
+                    ms(best[1]).c_str(), ms(best[2]).c_str(), ms(bestPeer).c_str(), bestPeer / best[1], bestPeer / best[2]);
+        std::fflush(stdout);
+    }
 }
 
 // --- Quality --------------------------------------------------------------------------------------
@@ -340,6 +413,12 @@ int main(int argc, char** argv)
             return 0;
         }
     }
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--versus") == 0) {
+            printVersus(i + 1 < argc ? std::atoi(argv[i + 1]) : 101,
+                        i + 2 < argc ? argv[i + 2] : "/usr/games/sgt-bridges");
+            return 0;
+        }
     registerAll();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
