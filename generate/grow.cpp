@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <map>
 #include <utility>
 #include <vector>
 
@@ -37,6 +36,10 @@ public:
         : w_(width), h_(height), density_(static_cast<std::size_t>(width * height), 0),
           row_(static_cast<std::size_t>(height + 1), 1), column_(static_cast<std::size_t>(width + 1), 1)
     {
+        if (core && width <= 12 && height <= 12) {
+            coreOnly(rng, width, height, balance);
+            return;
+        }
         // Heights 1..16 on points `g` cells apart; a cell takes the blend of the four around it.
         const int g = rng.between(4, 7);
         const int across = width / g + 2, down = height / g + 2;
@@ -70,34 +73,8 @@ public:
             }
         }
 
-        if (core) {
-            // Three fifths of each side, but twelve cells at least: the whole of a small board.
-            cw_ = std::min(width, std::max(12, width * 3 / 5));
-            ch_ = std::min(height, std::max(12, height * 3 / 5));
-            cx_ = rng.between(1, width - cw_ + 1);
-            cy_ = rng.between(1, height - ch_ + 1);
-            // As many rows (columns) of each parity, give or take one, when the parity of the
-            // islands counts; else whatever the gaps give.
-            const auto lines = [&](std::vector<char>& on, int from, int length) {
-                for (int tries = 0; tries < 64; ++tries) {
-                    std::fill(on.begin(), on.end(), 0);
-                    int odd = 0, even = 0;
-                    for (int k = from + rng.between(0, 1); k < from + length;
-                         k += coreGaps[rng.below(std::size(coreGaps))]) {
-                        on[static_cast<std::size_t>(k)] = 1;
-                        (k % 2 ? odd : even) += 1;
-                    }
-                    if (!balance || std::abs(odd - even) <= 1)
-                        return;
-                }
-            };
-            lines(row_, cy_, ch_);
-            lines(column_, cx_, cw_);
-            for (int y = cy_; y < cy_ + ch_; ++y)
-                for (int x = cx_; x < cx_ + cw_; ++x)
-                    density_[id(x, y)] =
-                        row_[static_cast<std::size_t>(y)] && column_[static_cast<std::size_t>(x)] ? coreDensity : 0;
-        }
+        if (core)
+            coreOnly(rng, width, height, balance);
     }
 
     // 0 where no island may stand (a lake, or off the core's lines); up to 16 * 49 elsewhere,
@@ -107,6 +84,36 @@ public:
 
 private:
     std::size_t id(int x, int y) const { return static_cast<std::size_t>((y - 1) * w_ + (x - 1)); }
+
+    // The core, over whatever the terrain held there: the whole of a board of 12 x 12 or less.
+    void coreOnly(Random& rng, int width, int height, bool balance)
+    {
+        // Three fifths of each side, but twelve cells at least.
+        cw_ = std::min(width, std::max(12, width * 3 / 5));
+        ch_ = std::min(height, std::max(12, height * 3 / 5));
+        cx_ = rng.between(1, width - cw_ + 1);
+        cy_ = rng.between(1, height - ch_ + 1);
+        // As many rows (columns) of each parity, give or take one, when the parity of the islands
+        // counts; else whatever the gaps give.
+        const auto lines = [&](std::vector<char>& on, int from, int length) {
+            for (int tries = 0; tries < 64; ++tries) {
+                std::fill(on.begin(), on.end(), 0);
+                int odd = 0, even = 0;
+                for (int k = from + rng.between(0, 1); k < from + length; k += coreGaps[rng.below(std::size(coreGaps))]) {
+                    on[static_cast<std::size_t>(k)] = 1;
+                    (k % 2 ? odd : even) += 1;
+                }
+                if (!balance || std::abs(odd - even) <= 1)
+                    return;
+            }
+        };
+        lines(row_, cy_, ch_);
+        lines(column_, cx_, cw_);
+        for (int y = cy_; y < cy_ + ch_; ++y)
+            for (int x = cx_; x < cx_ + cw_; ++x)
+                density_[id(x, y)] =
+                    row_[static_cast<std::size_t>(y)] && column_[static_cast<std::size_t>(x)] ? coreDensity : 0;
+    }
 
     int w_, h_;
     std::vector<int> density_;
@@ -412,15 +419,18 @@ private:
                     g.board.islands.push_back({x, y, spot(i).number});
                 }
         g.problem = complete::buildProblem(g.board);
-        // Every link joins two islands with nothing between them, so each is one of the pairs.
-        std::map<std::pair<int, int>, int> counts;
-        for (const Link& l : links_)
-            counts[std::minmax(index[static_cast<std::size_t>(l.a)], index[static_cast<std::size_t>(l.b)])] = l.count;
-        g.solution.assign(g.problem.pairs.size(), 0);
+        // Every link joins two islands with nothing between them, so each is the pair of its
+        // upper or left island that runs its way.
+        std::vector<std::uint8_t> across(spots_.size(), 0), down(spots_.size(), 0);
+        for (const Link& l : links_) {
+            const int a = std::min(index[static_cast<std::size_t>(l.a)], index[static_cast<std::size_t>(l.b)]);
+            const bool horizontal = spot(l.a).y == spot(l.b).y;
+            (horizontal ? across : down)[static_cast<std::size_t>(a)] = static_cast<std::uint8_t>(l.count);
+        }
+        g.solution.resize(g.problem.pairs.size());
         for (std::size_t e = 0; e < g.problem.pairs.size(); ++e) {
-            const auto found = counts.find(std::minmax(g.problem.pairs[e].a, g.problem.pairs[e].b));
-            if (found != counts.end())
-                g.solution[e] = static_cast<std::uint8_t>(found->second);
+            const complete::Pair& p = g.problem.pairs[e];
+            g.solution[e] = (p.horizontal ? across : down)[static_cast<std::size_t>(p.a)];
         }
         return g;
     }
