@@ -342,7 +342,7 @@ void printShape(const std::string& size, const std::string& source, const std::v
     }
     const long n = static_cast<long>(all.size());
     const double per = static_cast<double>(std::max(1L, n));
-    std::printf("| %s | %s | %ld | %.2f | %.1f %% | %.1f %% (%.0f %%) | %.1f %% (%.0f %%) | %.1f %% | %.1f %% | %.1f (%d of %d) |\n",
+    std::printf("| %s | %s | %ld | %.2f | %.1f %% | %.1f %% (%.0f %%) | %.1f %% (%.0f %%) | %.1f %% | %.1f %% | %.1f (%d) | %d |\n",
                 size.c_str(), source.c_str(), n, static_cast<double>(cells) / static_cast<double>(std::max(1L, bridges)),
                 share(longBridges, bridges), rowParity / per, worstRow, columnParity / per, worstColumn,
                 share(withOpenWater, n), emptyShares.empty() ? 0.0 : percentile(emptyShares, 0.5), square / per,
@@ -383,9 +383,10 @@ void printQuality(int puzzles, unsigned jobs, const std::string& peer)
         printNumbers(split(names[k]).first, split(names[k]).second, sets[k], asked[k]);
     std::printf("\n| size | puzzles of | puzzles | mean bridge length | bridges over %d+ cells | "
                 "islands on one row parity, mean (worst) | on one column parity, mean (worst) | "
-                "puzzles with an empty %d × %d block | empty blocks (median) | largest empty square, mean (worst of limit) |\n",
+                "puzzles with an empty %d × %d block | empty blocks (median) | largest empty square, mean (worst) | "
+                "half the shorter side |\n",
                 generate::longBridgeCells, generate::blockSide, generate::blockSide);
-    std::printf("|---|---|---|---|---|---|---|---|---|---|\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|---|---|\n");
     for (std::size_t k = 0; k < sets.size(); ++k)
         printShape(split(names[k]).first, split(names[k]).second, sets[k], widest[k]);
 }
