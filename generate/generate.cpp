@@ -125,8 +125,10 @@ std::optional<Puzzle> generate(const Request& request, std::uint64_t seed, const
             return std::nullopt;
         const int target = rng.between(fewest, most);
         detail::Grown g = detail::grow(rng, request.width, request.height, style, target);
-        // A board too crowded to reach the count, or of the wrong shape, is grown again.
-        if (static_cast<int>(g.board.islands.size()) * 5 < fewest * 4 || !shapedWell(g.board))
+        // A board too crowded to reach the count, or of the wrong shape, is grown again. The
+        // search grade needs its count: short of it the built-in solver is seldom lost.
+        const int enough = request.grade == Grade::search ? fewest : (fewest * 4 + 4) / 5;
+        if (static_cast<int>(g.board.islands.size()) < enough || !shapedWell(g.board))
             continue;
         const std::optional<std::uint64_t> proofNodes = detail::cutToOne(rng, g, limits, style.repairDoublePercent);
         if (!proofNodes)

@@ -130,8 +130,8 @@ TEST(Generate, IslandsAsAsked)
         EXPECT_GE(asked->board.islands.size(), 28u);
         EXPECT_LE(asked->board.islands.size(), 32u);
     }
-    // 7 x 7 needs 11: a count of 2 gets them (seed 3 is one found quickly, for the sanitized run).
-    const std::optional<Puzzle> few = generate(requestOf(7, 7, Grade::search, 2), 3);
+    // 7 x 7 needs 11: a count of 2 gets them (seed 12 is one found quickly, for the sanitized run).
+    const std::optional<Puzzle> few = generate(requestOf(7, 7, Grade::search, 2), 12);
     ASSERT_TRUE(few);
     EXPECT_EQ(few->board.islands.size(), 11u);
     EXPECT_EQ(defaultIslands(15, 15), 22);
