@@ -39,7 +39,9 @@ Style styleOf(Grade grade)
 // and the complete search quick. In between in proportion to the area.
 int searchPercent(int area)
 {
-    constexpr std::pair<int, int> anchors[] = {{7 * 7, 275}, {10 * 10, 160}, {15 * 15, 120}, {20 * 20, 100}, {30 * 40, 80}};
+    constexpr std::pair<int, int> anchors[] = {
+        {7 * 7, 275}, {10 * 10, 160}, {15 * 15, 120}, {20 * 20, 100}, {30 * 40, 80},
+    };
     if (area <= anchors[0].first)
         return anchors[0].second;
     for (std::size_t k = 1; k < std::size(anchors); ++k)
@@ -64,7 +66,9 @@ std::pair<int, int> islandRange(const Request& request)
     }
     const int percent = searchPercent(request.width * request.height);
     const int own = plain * percent / 100;
-    const int wanted = request.islands <= 0 ? own : percent > 100 ? std::max(request.islands, own) : request.islands;
+    const int wanted = request.islands <= 0   ? own
+                       : percent > 100        ? std::max(request.islands, own)
+                                              : request.islands;
     const int most = mostIslands(request.width, request.height);
     const int target = std::clamp(wanted, 2, most);
     return {std::max(2, target - target / 12), std::min(most, target + target / 12)};

@@ -24,6 +24,7 @@ constexpr int cellsPerLake = 300;
 // three cells, which keeps its rows and columns off one parity.
 constexpr int coreDensity = 4000;
 constexpr int coreGaps[] = {2, 2, 2, 2, 2, 3};
+constexpr int coreLeast = 12;  // cells of a side the core takes at least
 
 // Where islands may stand, and how thickly. A coarse grid of random heights, smoothed between its
 // points, makes some parts of the board crowded and others sparse; a few lakes, round patches in
@@ -36,8 +37,8 @@ public:
         : w_(width), h_(height), density_(static_cast<std::size_t>(width * height), 0),
           row_(static_cast<std::size_t>(height + 1), 1), column_(static_cast<std::size_t>(width + 1), 1)
     {
-        if (core && width <= 12 && height <= 12) {
-            coreOnly(rng, width, height, balance);
+        if (core && width <= coreLeast && height <= coreLeast) {
+            drawCore(rng, width, height, balance);
             return;
         }
         // Heights 1..16 on points `g` cells apart; a cell takes the blend of the four around it.
@@ -74,7 +75,7 @@ public:
         }
 
         if (core)
-            coreOnly(rng, width, height, balance);
+            drawCore(rng, width, height, balance);
     }
 
     // 0 where no island may stand (a lake, or off the core's lines); up to 16 * 49 elsewhere,
@@ -85,12 +86,12 @@ public:
 private:
     std::size_t id(int x, int y) const { return static_cast<std::size_t>((y - 1) * w_ + (x - 1)); }
 
-    // The core, over whatever the terrain held there: the whole of a board of 12 x 12 or less.
-    void coreOnly(Random& rng, int width, int height, bool balance)
+    // The core, over whatever the terrain holds there: three fifths of each side, but coreLeast
+    // cells at least, so the whole of a small board (which then needs no terrain at all).
+    void drawCore(Random& rng, int width, int height, bool balance)
     {
-        // Three fifths of each side, but twelve cells at least.
-        cw_ = std::min(width, std::max(12, width * 3 / 5));
-        ch_ = std::min(height, std::max(12, height * 3 / 5));
+        cw_ = std::min(width, std::max(coreLeast, width * 3 / 5));
+        ch_ = std::min(height, std::max(coreLeast, height * 3 / 5));
         cx_ = rng.between(1, width - cw_ + 1);
         cy_ = rng.between(1, height - ch_ + 1);
         // As many rows (columns) of each parity, give or take one, when the parity of the islands
@@ -99,7 +100,8 @@ private:
             for (int tries = 0; tries < 64; ++tries) {
                 std::fill(on.begin(), on.end(), 0);
                 int odd = 0, even = 0;
-                for (int k = from + rng.between(0, 1); k < from + length; k += coreGaps[rng.below(std::size(coreGaps))]) {
+                for (int k = from + rng.between(0, 1); k < from + length;
+                     k += coreGaps[rng.below(std::size(coreGaps))]) {
                     on[static_cast<std::size_t>(k)] = 1;
                     (k % 2 ? odd : even) += 1;
                 }
@@ -236,7 +238,7 @@ private:
     }
 
     // A spot that leaves a long bridge (longBridgeCells or more) is taken whenever a run offers
-    // one, and one of five cells or more is likelier than a shorter one: loops, later islands and
+    // one, and one of four cells or more is likelier than a shorter one: loops, later islands and
     // the cut to one solution shorten many, and this is what leaves the finished puzzle more long
     // bridges than the peer's. In the core, whose spots are all close, a spot there is taken
     // before most outside it, which fills the core first.
