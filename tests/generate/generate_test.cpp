@@ -1,5 +1,6 @@
 // The generator against its promises: one solution, the grade asked, islands as asked and spread
-// over the board, the same puzzle for the same seed on any thread.
+// over the board without a lattice, bridges as long as the desktop peer's, the same puzzle for the
+// same seed on any thread.
 #include "generate/generate.h"
 #include "generate/random.h"
 
@@ -55,7 +56,8 @@ void expectPromises(const Puzzle& p, const Request& r)
     EXPECT_EQ(found.solutions[0], p.solution);
     EXPECT_EQ(complete::grade(b), r.grade);
 
-    // Spread: no quarter of the rows or columns left without its share, no large empty square.
+    // Spread: no quarter of the rows or columns left without its share, no square of open water
+    // wider than half the shorter side, no parity of rows or columns holding most islands.
     const auto n = static_cast<double>(b.islands.size());
     for (const bool rows : {true, false}) {
         const int length = rows ? b.height : b.width;
@@ -68,16 +70,25 @@ void expectPromises(const Puzzle& p, const Request& r)
                 << (rows ? "rows " : "columns ") << first << ".." << last;
         }
     }
-    // The smallest square too large to be empty: larger than the cells of four islands.
-    const int fourIslands = 4 * b.width * b.height / static_cast<int>(b.islands.size());
-    int side = 1;
-    while (side * side <= fourIslands)
+    // The smallest square too wide to be empty: wider than half the shorter side, or on a board of
+    // few islands than a square of the cells of four islands.
+    int side = std::min(b.width, b.height) / 2 + 1;
+    while (side * side * static_cast<int>(b.islands.size()) <= 4 * b.width * b.height)
         ++side;
     for (int y = 1; y + side - 1 <= b.height; ++y)
         for (int x = 1; x + side - 1 <= b.width; ++x)
             EXPECT_TRUE(std::any_of(b.islands.begin(), b.islands.end(), [&](const complete::Island& i) {
                 return i.x >= x && i.x < x + side && i.y >= y && i.y < y + side;
             })) << "an empty square of " << side << " at " << x << "," << y;
+    if (b.islands.size() >= 12) {
+        const auto most = [&](auto coordinate) {
+            const long odd = std::count_if(b.islands.begin(), b.islands.end(),
+                                           [&](const complete::Island& i) { return coordinate(i) % 2 == 1; });
+            return std::max<long>(odd, static_cast<long>(b.islands.size()) - odd);
+        };
+        EXPECT_LE(most([](const complete::Island& i) { return i.y; }) * 100, 65 * static_cast<long>(b.islands.size())) << "rows of one parity";
+        EXPECT_LE(most([](const complete::Island& i) { return i.x; }) * 100, 65 * static_cast<long>(b.islands.size())) << "columns of one parity";
+    }
 }
 
 TEST(Generate, EveryGradeAtSizesOfTheWindow)
@@ -90,7 +101,7 @@ TEST(Generate, EveryGradeAtSizesOfTheWindow)
         {6, 6, Grade::deduction, 0},  {6, 6, Grade::trial, 0},      {8, 8, Grade::search, 14},
         {10, 10, Grade::search, 0},   {12, 9, Grade::trial, 20},    {30, 40, Grade::deduction, 0},
         {30, 40, Grade::trial, 0},    {6, 40, Grade::trial, 0},     {30, 6, Grade::deduction, 0},
-        {15, 15, Grade::search, 0},
+        {15, 15, Grade::search, 0},   {30, 40, Grade::search, 0},
     };
     for (const Case& c : cases)
         for (std::uint64_t seed : {1, 2}) {
@@ -105,8 +116,8 @@ TEST(Generate, EveryGradeAtSizesOfTheWindow)
 
 TEST(Generate, IslandsAsAsked)
 {
-    // Deduction and trial keep to the count; search draws it from the count to two fifths more
-    // on a board this small.
+    // Deduction and trial keep to the count; search keeps to it give or take a twelfth where it
+    // is more than the grade's own count on a board this small, and takes that own count else.
     const std::optional<Puzzle> trial = generate(requestOf(15, 15, Grade::trial, 40), 3);
     ASSERT_TRUE(trial);
     EXPECT_EQ(trial->board.islands.size(), 40u);
@@ -114,12 +125,16 @@ TEST(Generate, IslandsAsAsked)
     ASSERT_TRUE(plain);
     EXPECT_EQ(static_cast<int>(plain->board.islands.size()), defaultIslands(16, 12));
     for (std::uint64_t seed = 1; seed <= 2; ++seed) {
-        const std::optional<Puzzle> search = generate(requestOf(14, 14, Grade::search, 30), seed);
-        ASSERT_TRUE(search);
-        EXPECT_GE(search->board.islands.size(), 30u);
-        EXPECT_LE(search->board.islands.size(), 42u);
+        const std::optional<Puzzle> asked = generate(requestOf(14, 14, Grade::search, 30), seed);
+        ASSERT_TRUE(asked);
+        EXPECT_GE(asked->board.islands.size(), 28u);
+        EXPECT_LE(asked->board.islands.size(), 32u);
     }
-    EXPECT_EQ(defaultIslands(15, 15), 28);
+    // 7 x 7 needs 11: a count of 2 gets them (seed 12 is one found quickly, for the sanitized run).
+    const std::optional<Puzzle> few = generate(requestOf(7, 7, Grade::search, 2), 12);
+    ASSERT_TRUE(few);
+    EXPECT_EQ(few->board.islands.size(), 11u);
+    EXPECT_EQ(defaultIslands(15, 15), 22);
     EXPECT_EQ(mostIslands(7, 7), 16);
     EXPECT_EQ(mostIslands(30, 40), 300);
 }
@@ -179,10 +194,76 @@ TEST(Generate, GivesUpAtTheDeadlineOrWhenStopped)
     Limits stopped;
     stopped.stop = &stop;
     EXPECT_FALSE(generate(request, 1, stopped));
-    // A 6 x 6 board with four islands has no puzzle the built-in solver cannot finish.
+    // No 6 x 6 board was found that the built-in solver cannot finish.
     Limits soon;
     soon.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
     EXPECT_FALSE(generate(requestOf(6, 6, Grade::search), 1, soon));
+}
+
+// Over a fixed batch at 20 x 20 for each grade, the shape against the desktop peer's figures there
+// (generate_bench --quality: bridges of 3.51 cells on the whole, 7.8 % of them over ten cells or
+// more, open water in three fifths of the puzzles). A field of short bridges, as the generator made
+// before, fails these; a lattice fails expectPromises.
+TEST(Generate, BridgesAsLongAsThePeersAt20x20)
+{
+    constexpr int batch = 24;
+    for (const Grade grade : {Grade::deduction, Grade::trial, Grade::search}) {
+        SCOPED_TRACE(complete::gradeName(grade));
+        long bridges = 0, cells = 0, longOnes = 0;
+        int withOpenWater = 0;
+        for (std::uint64_t k = 0; k < batch; ++k) {
+            const Request request = requestOf(20, 20, grade);
+            const std::optional<Puzzle> p = generate(request, puzzleSeed(20, k));
+            ASSERT_TRUE(p);
+            expectPromises(*p, request);
+            const Shape s = shapeOf(p->board, p->solution);
+            bridges += s.bridges;
+            cells += s.bridgeCells;
+            longOnes += s.longBridges;
+            withOpenWater += s.emptyBlocks > 0;
+            EXPECT_TRUE(parityWithin(s)) << "puzzle " << k;
+        }
+        EXPECT_GE(static_cast<double>(cells) / static_cast<double>(bridges), 3.5);
+        EXPECT_GE(static_cast<double>(longOnes) / static_cast<double>(bridges), 0.078);
+        EXPECT_GE(withOpenWater, batch / 3);
+    }
+}
+
+TEST(Generate, ShapeMeasures)
+{
+    // 12 x 13: a 1 and a 2 on the top row joined over 4 cells, the 2 joined to a 1 at the foot
+    // of its column over 11 cells. Rows 2 to 12 hold no island: an empty square of 11. Of the
+    // 2 x 2 whole blocks of 5 x 5 the two on top hold the islands of the top row.
+    complete::Board board;
+    board.width = 12;
+    board.height = 13;
+    board.islands = {{1, 1, 1}, {6, 1, 2}, {6, 13, 1}};
+    const complete::Problem problem = complete::buildProblem(board);
+    complete::Solution solution(problem.pairs.size(), 0);
+    for (std::size_t e = 0; e < problem.pairs.size(); ++e)
+        solution[e] = 1;
+    const Shape s = shapeOf(board, problem, solution);
+    EXPECT_EQ(s.islands, 3);
+    EXPECT_EQ(s.bridges, 2);
+    EXPECT_EQ(s.bridgeCells, 4 + 11);
+    EXPECT_EQ(s.longBridges, 1);
+    EXPECT_EQ(s.sameRowParity, 3);
+    EXPECT_EQ(s.sameColumnParity, 2);
+    EXPECT_EQ(s.blocks, 4);
+    EXPECT_EQ(s.emptyBlocks, 2);
+    EXPECT_EQ(s.largestEmptySquare, 11);
+    EXPECT_TRUE(parityWithin(s));  // too few islands to count
+    Shape lattice;
+    lattice.islands = 20;
+    lattice.sameRowParity = 20;
+    lattice.sameColumnParity = 10;
+    EXPECT_FALSE(parityWithin(lattice));
+    lattice.sameRowParity = 13;
+    EXPECT_TRUE(parityWithin(lattice));
+    lattice.sameColumnParity = 14;
+    EXPECT_FALSE(parityWithin(lattice));
+    EXPECT_EQ(widestOpenSquare(30, 40, 120), 15);
+    EXPECT_EQ(widestOpenSquare(6, 6, 3), 6);  // three islands leave a square of 4 at least
 }
 
 TEST(Random, BetweenCoversTheRangeAndNothingElse)
