@@ -196,13 +196,7 @@ struct Measured {
 bool solvedByAutoSolver(const complete::Board& board)
 {
     PuzzleState state;
-    state.boardWidth = static_cast<std::uint8_t>(board.width);
-    state.boardHeight = static_cast<std::uint8_t>(board.height);
-    for (int x = 0; x < gridColumns; ++x)
-        for (int y = 0; y < gridRows; ++y)
-            state.grid[x][y] = x >= 1 && x <= board.width && y >= 1 && y <= board.height ? cellEmpty : cellOutside;
-    for (const complete::Island& i : board.islands)
-        state.grid[i.x][i.y] = static_cast<std::uint8_t>(i.number);
+    complete::placeIslands(board, state);
     SolverState scratch;
     autoSolve(state, scratch);
     return state.messageIndex == 0 && state.remainingIslands == 0;

@@ -30,6 +30,7 @@
 #include <vector>
 
 namespace kovra {
+struct PuzzleState;
 struct SolverState;
 }
 
@@ -147,6 +148,11 @@ bool builtInSolverFits(const Board& board);
 // fit 30 x 40 is graded search.
 Grade grade(const Board& board);
 Grade grade(const Board& board, SolverState& solver);
+
+// The islands on a puzzle state of the window's kind, with its outside ring, as `grade` places
+// them for the built-in solver: every `spread`-th cell (2 leaves a gap between every two columns
+// and rows). False, and `state` untouched, when that is larger than 30 x 40.
+bool placeIslands(const Board& board, PuzzleState& state, int spread = 1);
 
 const char* gradeName(Grade grade);  // "deduction", "trial", "search"
 

@@ -4,13 +4,16 @@
 #include "board/board.h"
 #include "solver/solver.h"
 
-
 namespace kovra::complete {
 
 namespace {
 
+// On a .has board, islands side by side are joined; a gap between every two columns and rows
+// keeps each pair and each crossing and lets the built-in solver join them too.
 bool sideBySide(const Board& board)
 {
+    if (board.rules != Rules::has)
+        return false;
     std::vector<char> taken(static_cast<std::size_t>(board.width) * static_cast<std::size_t>(board.height), 0);
     for (const Island& island : board.islands)
         taken[static_cast<std::size_t>(cellId(board, island.x, island.y))] = 1;
@@ -21,13 +24,23 @@ bool sideBySide(const Board& board)
     return false;
 }
 
-// The board on `state` with its outside ring, every `spread`-th cell; false when it is larger
-// than a board of the window, which is all the built-in solver is made for.
-bool place(const Board& board, int spread, PuzzleState& state)
+int spreadFor(const Board& board) { return sideBySide(board) ? 2 : 1; }
+
+bool fits(const Board& board, int spread)
 {
     const int w = spread * (board.width - 1) + 1, h = spread * (board.height - 1) + 1;
-    if (w < 1 || h < 1 || w > maxBoardWidth || h > maxBoardHeight)
+    return w >= 1 && h >= 1 && w <= maxBoardWidth && h <= maxBoardHeight;
+}
+
+}  // namespace
+
+bool builtInSolverFits(const Board& board) { return fits(board, spreadFor(board)); }
+
+bool placeIslands(const Board& board, PuzzleState& state, int spread)
+{
+    if (!fits(board, spread))
         return false;
+    const int w = spread * (board.width - 1) + 1, h = spread * (board.height - 1) + 1;
     state.boardWidth = static_cast<std::uint8_t>(w);
     state.boardHeight = static_cast<std::uint8_t>(h);
     for (int x = 0; x < gridColumns; ++x)
@@ -39,8 +52,6 @@ bool place(const Board& board, int spread, PuzzleState& state)
     return true;
 }
 
-}  // namespace
-
 Grade grade(const Board& board)
 {
     SolverState solver;
@@ -50,12 +61,8 @@ Grade grade(const Board& board)
 Grade grade(const Board& board, SolverState& solver)
 {
     PuzzleState state;
-
-    // On a .has board, islands side by side are joined; a gap between every two columns and rows
-    // keeps each pair and each crossing and lets the built-in solver join them too.
-    const int spread = board.rules == Rules::has && sideBySide(board) ? 2 : 1;
     Grade result = Grade::search;
-    if (place(board, spread, state)) {
+    if (placeIslands(board, state, spreadFor(board))) {
         // The auto-solver's own first steps: its sweeps until they stop. Solved there means no
         // trial step was needed; otherwise the whole auto-solver decides between trial and search.
         prepareSolve(state, solver);

@@ -45,23 +45,6 @@ Problem buildProblem(const Board& board)
     return problem;
 }
 
-bool builtInSolverFits(const Board& board)
-{
-    bool sideBySide = false;
-    if (board.rules == Rules::has) {
-        std::vector<char> taken(static_cast<std::size_t>(board.width) * static_cast<std::size_t>(board.height), 0);
-        for (const Island& island : board.islands)
-            taken[static_cast<std::size_t>(cellId(board, island.x, island.y))] = 1;
-        for (const Island& island : board.islands)
-            sideBySide = sideBySide ||
-                         (island.x < board.width && taken[static_cast<std::size_t>(cellId(board, island.x + 1, island.y))]) ||
-                         (island.y < board.height && taken[static_cast<std::size_t>(cellId(board, island.x, island.y + 1))]);
-    }
-    const int spread = sideBySide ? 2 : 1;
-    const int w = spread * (board.width - 1) + 1, h = spread * (board.height - 1) + 1;
-    return w >= 1 && h >= 1 && w <= maxBoardWidth && h <= maxBoardHeight;
-}
-
 std::vector<std::uint8_t> solutionCanvas(const Board& board, const Problem& problem,
                                          const Solution& solution, int spread, int& canvasWidth)
 {

@@ -3,6 +3,7 @@
 
 #include "generate/random.h"
 #include "generate/steps.h"
+#include "solver/solver.h"
 
 #include <algorithm>
 #include <cmath>
@@ -124,6 +125,7 @@ std::optional<Puzzle> generate(const Request& request, std::uint64_t seed, const
     const Style style = styleOf(request.grade);
     const auto [fewest, most] = islandRange(request);
     Random rng(seed);
+    SolverState solver;  // the built-in solver's scratch, kept for every grading of this call
     for (int attempt = 1;; ++attempt) {
         if (detail::overLimit(limits))
             return std::nullopt;
@@ -143,7 +145,7 @@ std::optional<Puzzle> generate(const Request& request, std::uint64_t seed, const
             continue;
         for (std::size_t i = 0; i < g.board.islands.size(); ++i)
             g.board.islands[i].number = g.problem.need[i];
-        if (complete::grade(g.board) != request.grade)
+        if (complete::grade(g.board, solver) != request.grade)
             continue;
         return Puzzle{std::move(g.board), std::move(g.solution), attempt};
     }

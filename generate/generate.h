@@ -11,7 +11,7 @@
 // Pure: a request and a seed give one board, the same on every run of the same build, on any
 // thread. Random numbers come from the generator's own xoshiro256** (generate/random.h); nothing
 // depends on the clock except giving up at the deadline. The grade runs the built-in auto-solver
-// through complete::grade, which keeps the process-wide puzzle state safe with its own lock.
+// through complete::grade, on a puzzle state of its own: workers on every core share nothing.
 #pragma once
 
 #include "complete/complete.h"

@@ -20,13 +20,7 @@ namespace {
 PuzzleState stateOf(const complete::Board& board)
 {
     PuzzleState state;
-    state.boardWidth = static_cast<std::uint8_t>(board.width);
-    state.boardHeight = static_cast<std::uint8_t>(board.height);
-    for (int x = 0; x < gridColumns; ++x)
-        for (int y = 0; y < gridRows; ++y)
-            state.grid[x][y] = x >= 1 && x <= board.width && y >= 1 && y <= board.height ? cellEmpty : cellOutside;
-    for (const complete::Island& island : board.islands)
-        state.grid[island.x][island.y] = static_cast<std::uint8_t>(island.number);
+    EXPECT_TRUE(complete::placeIslands(board, state));
     return state;
 }
 
