@@ -329,8 +329,41 @@ click_lower() { view_click 1 $((27 * $1 + 113 + 50)) 227; }
 
 # view_click BUTTON X Y: press and release at a view pixel (1 left, 3 right).
 view_click() {
-    xdotool mousemove --sync $((E2E_VIEW_X + $2)) $((E2E_VIEW_Y + $3)) click "$1"
+    local x=$((E2E_VIEW_X + $2)) y=$((E2E_VIEW_Y + $3))
+    # --sync waits for the pointer to move, which it never does when it is already there.
+    if [ "$(xdotool getmouselocation | awk '{print $1, $2}')" = "x:$x y:$y" ]; then
+        xdotool click "$1"
+    else
+        xdotool mousemove --sync "$x" "$y" click "$1"
+    fi
     e2e_settle
+}
+
+# tools_item KEY: opens the ﾂｰﾙ menu and chooses the item with that mnemonic.
+tools_item() {
+    focus_main
+    window_key alt+t
+    sleep 0.3
+    window_key "$1"
+}
+
+# save_as NAME: the save command through its dialog; waits for the file.
+save_as() {
+    focus_main
+    window_key ctrl+s
+    focus_dialog '^名前を付けて保存$'
+    type_text "$E2E_OUT/$1"
+    window_key Return
+    for _ in $(seq 50); do [ -s "$E2E_OUT/$1" ] && break; sleep 0.1; done
+    [ -s "$E2E_OUT/$1" ] || fail "$1 was not saved"
+    e2e_settle
+}
+
+# restart FILE: the program once more, with FILE named on its command line.
+restart() {
+    kill "$E2E_APP_PID" 2>/dev/null || true
+    wait "$E2E_APP_PID" 2>/dev/null || true
+    e2e_start_program "$1"
 }
 
 # Ends the case: keeps the last screenshot for a look and reports.

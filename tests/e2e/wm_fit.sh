@@ -32,6 +32,10 @@ window_key ctrl+o
 focus_dialog '開く'
 type_text "$(cd "$(dirname "$0")/data" && pwd)/wide-15x15.blg"
 window_key Return
+# The size change made the puzzle differ from the one started with: once the file is chosen,
+# reading asks first; 破棄 is one Tab from 保存.
+focus_dialog '^kovra$' || fail "reading over a changed puzzle did not ask first"
+window_key Tab Return
 e2e_settle
 [ "$(frame_size)" = "639x479" ] || fail "outer size after reading 15 x 15 from maximised is $(frame_size)"
 expect_cell 15 1 $(atlas_island 1)
