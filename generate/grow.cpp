@@ -33,12 +33,13 @@ constexpr int coreLeast = 12;  // cells of a side the core takes at least
 // drawn at uneven gaps. All of it is drawn afresh for every solution.
 class Terrain {
 public:
-    Terrain(Random& rng, int width, int height, bool core, bool balance)
+    Terrain(Random& rng, int width, int height, bool core, int target)
         : w_(width), h_(height), density_(static_cast<std::size_t>(width * height), 0),
           row_(static_cast<std::size_t>(height + 1), 1), column_(static_cast<std::size_t>(width + 1), 1)
     {
+        const bool balance = target >= parityFrom;
         if (core && width <= coreLeast && height <= coreLeast) {
-            drawCore(rng, width, height, balance);
+            drawCore(rng, width, height, balance, target);
             return;
         }
         // Heights 1..16 on points `g` cells apart; a cell takes the blend of the four around it.
@@ -75,7 +76,7 @@ public:
         }
 
         if (core)
-            drawCore(rng, width, height, balance);
+            drawCore(rng, width, height, balance, 0);
     }
 
     // 0 where no island may stand (a lake, or off the core's lines); up to 16 * 49 elsewhere,
@@ -87,8 +88,11 @@ private:
     std::size_t id(int x, int y) const { return static_cast<std::size_t>((y - 1) * w_ + (x - 1)); }
 
     // The core, over whatever the terrain holds there: three fifths of each side, but coreLeast
-    // cells at least, so the whole of a small board (which then needs no terrain at all).
-    void drawCore(Random& rng, int width, int height, bool balance)
+    // cells at least, so the whole of a small board (which then needs no terrain at all). There
+    // the core is all the room there is, so its lines are drawn again until they cross at `least`
+    // spots and leave no quarter of the rows or columns (of two or more) without one: a solution
+    // that cannot grow to its count, or leaves a quarter of the board empty, is thrown away whole.
+    void drawCore(Random& rng, int width, int height, bool balance, int least)
     {
         cw_ = std::min(width, std::max(coreLeast, width * 3 / 5));
         ch_ = std::min(height, std::max(coreLeast, height * 3 / 5));
@@ -109,12 +113,30 @@ private:
                     return;
             }
         };
-        lines(row_, cy_, ch_);
-        lines(column_, cx_, cw_);
+        for (int tries = 0; tries < 64; ++tries) {
+            lines(row_, cy_, ch_);
+            lines(column_, cx_, cw_);
+            if (least == 0)
+                break;
+            const auto rows = std::count(row_.begin(), row_.end(), 1);
+            const auto columns = std::count(column_.begin(), column_.end(), 1);
+            if (rows * columns >= least && everyQuarter(row_, cy_, ch_) && everyQuarter(column_, cx_, cw_))
+                break;
+        }
         for (int y = cy_; y < cy_ + ch_; ++y)
             for (int x = cx_; x < cx_ + cw_; ++x)
                 density_[id(x, y)] =
                     row_[static_cast<std::size_t>(y)] && column_[static_cast<std::size_t>(x)] ? coreDensity : 0;
+    }
+
+    static bool everyQuarter(const std::vector<char>& on, int from, int length)
+    {
+        for (int q = 0; q < 4; ++q) {
+            const int first = from + q * length / 4, last = from + (q + 1) * length / 4 - 1;
+            if (last > first && std::find(on.begin() + first, on.begin() + last + 1, 1) == on.begin() + last + 1)
+                return false;
+        }
+        return true;
     }
 
     int w_, h_;
@@ -133,7 +155,7 @@ private:
 class Grower {
 public:
     Grower(Random& rng, int width, int height, const Style& style, int target)
-        : rng_(rng), style_(style), terrain_(rng, width, height, style.core, target >= parityFrom), w_(width),
+        : rng_(rng), style_(style), terrain_(rng, width, height, style.core, target), w_(width),
           h_(height), islandAt_(cells(), -1), under_(cells(), -1), room_(cells(), width + height)
     {
     }
