@@ -318,20 +318,27 @@ private:
             link(loop_.from, islandAt(loop_.x, loop_.y), loop_.dir, loop_.dist);
             return true;
         }
-        if (total_ == 0)
+        const Candidate* c = drawn(total_);
+        if (!c)
             return false;
-        std::uint64_t pick = rng_.below(total_);
+        add(c->x, c->y);
+        if (c->from >= 0)
+            link(c->from, static_cast<int>(spots_.size()) - 1, c->dir, c->dist);
+        return true;
+    }
+
+    // A candidate drawn by weight out of `total`, the sum of their weights; null when it is 0.
+    const Candidate* drawn(std::uint64_t total)
+    {
+        if (total == 0)
+            return nullptr;
+        std::uint64_t pick = rng_.below(total);
         for (const Candidate& c : candidates_) {
-            if (pick >= c.weight) {
-                pick -= c.weight;
-                continue;
-            }
-            add(c.x, c.y);
-            if (c.from >= 0)
-                link(c.from, static_cast<int>(spots_.size()) - 1, c.dir, c.dist);
-            return true;
+            if (pick < c.weight)
+                return &c;
+            pick -= c.weight;
         }
-        return false;
+        return nullptr;
     }
 
     void clear()
@@ -379,18 +386,11 @@ private:
                     candidates_.push_back({x, y, half, weight});
                     total += weight;
                 }
-        if (total == 0)
+        const Candidate* c = drawn(total);
+        if (!c)
             return false;
-        std::uint64_t pick = rng_.below(total);
-        for (const Candidate& c : candidates_) {
-            if (pick >= c.weight) {
-                pick -= c.weight;
-                continue;
-            }
-            splitAt(c.x, c.y);
-            return true;
-        }
-        return false;
+        splitAt(c->x, c->y);
+        return true;
     }
 
     // The cells from (x, y) to the nearer end of the bridge over it.
