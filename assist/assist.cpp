@@ -15,11 +15,6 @@ namespace {
 int widthOf(const PuzzleState& state) { return std::min<int>(state.boardWidth, maxBoardWidth); }
 int heightOf(const PuzzleState& state) { return std::min<int>(state.boardHeight, maxBoardHeight); }
 
-bool isBridge(int code)
-{
-    return code == cellHorizontal1 || code == cellHorizontal2 || code == cellVertical1 || code == cellVertical2;
-}
-bool isHorizontal(int code) { return code == cellHorizontal1 || code == cellHorizontal2; }
 int bridgesOf(int code) { return isBridge(code) ? code % 10 : 0; }
 
 // A solution as the cell codes of the board, so it reads as the grid does.
@@ -128,7 +123,7 @@ complete::Board islandsOf(const PuzzleState& state)
         for (int x = 1; x <= board.width; ++x) {
             const int code = state.grid[x][y];
             if (isAnyIsland(code))
-                board.islands.push_back({x, y, isDoneIsland(code) ? code - cellDoneOffset : code});
+                board.islands.push_back({x, y, islandNumberOf(code)});
         }
     return board;
 }
@@ -196,10 +191,10 @@ Hint hint(const PuzzleState& state, const complete::SearchLimits& limits)
             const int code = state.grid[x][y];
             if (!isBridge(code))
                 continue;
-            const bool horizontal = isHorizontal(code);
+            const bool horizontal = isHorizontalBridge(code);
             const int wanted = solution.at(x, y);
             const std::optional<std::pair<Cell, Cell>> ends = runEnds(state, x, y, code, horizontal);
-            if (ends && isBridge(wanted) && isHorizontal(wanted) == horizontal && bridgesOf(wanted) >= bridgesOf(code))
+            if (ends && isBridge(wanted) && isHorizontalBridge(wanted) == horizontal && bridgesOf(wanted) >= bridgesOf(code))
                 continue;
             answer.kind = Hint::Kind::remove;
             answer.press = {x, y};
@@ -220,7 +215,7 @@ Hint hint(const PuzzleState& state, const complete::SearchLimits& limits)
             if (!isBridge(wanted) || bridgesOf(wanted) <= laid)
                 continue;
             const int deduced = forced.grid[x][y];
-            const bool isForced = isBridge(deduced) && isHorizontal(deduced) == isHorizontal(wanted) &&
+            const bool isForced = isBridge(deduced) && isHorizontalBridge(deduced) == isHorizontalBridge(wanted) &&
                                   bridgesOf(deduced) > laid;
             (isForced ? candidates : rest).push_back({x, y});
         }
@@ -230,7 +225,7 @@ Hint hint(const PuzzleState& state, const complete::SearchLimits& limits)
     }
     candidates.insert(candidates.end(), rest.begin(), rest.end());
     for (const Cell& cell : candidates) {
-        const bool horizontal = isHorizontal(solution.at(cell.x, cell.y));
+        const bool horizontal = isHorizontalBridge(solution.at(cell.x, cell.y));
         const std::optional<Cell> press = pressToLay(state, cell.x, cell.y, horizontal);
         if (!press)
             continue;

@@ -80,6 +80,14 @@ int displayCells(const char* utf8);
 inline bool isIsland(int code) { return code >= cellIslandFirst && code <= cellIslandLast; }
 inline bool isDoneIsland(int code) { return code >= cellDoneFirst && code <= cellDoneLast; }
 inline bool isAnyIsland(int code) { return isIsland(code) || isDoneIsland(code); }
+// The bridges an island needs, done or not; 0 for any other code.
+inline int islandNumberOf(int code)
+{
+    return isDoneIsland(code) ? code - cellDoneOffset : isIsland(code) ? code : 0;
+}
+inline bool isHorizontalBridge(int code) { return code == cellHorizontal1 || code == cellHorizontal2; }
+inline bool isVerticalBridge(int code) { return code == cellVertical1 || code == cellVertical2; }
+inline bool isBridge(int code) { return isHorizontalBridge(code) || isVerticalBridge(code); }
 inline bool isOnBoard(int x, int y)
 {
     return x >= 1 && x <= puzzle.boardWidth && y >= 1 && y <= puzzle.boardHeight;

@@ -10,13 +10,6 @@
 
 namespace kovra::cli {
 
-namespace {
-
-bool isHorizontal(int code) { return code == cellHorizontal1 || code == cellHorizontal2; }
-bool isVertical(int code) { return code == cellVertical1 || code == cellVertical2; }
-
-}  // namespace
-
 char pictureChar(int code)
 {
     switch (code) {
@@ -89,11 +82,11 @@ formats::Board boardOfPuzzle()
                 board.islands[i] = static_cast<std::uint8_t>(code % cellDoneOffset);
             if (x < w) {
                 const int next = puzzle.grid[x + 1][y];
-                board.right[i] = isHorizontal(code) ? bridges(code) : isHorizontal(next) ? bridges(next) : 0;
+                board.right[i] = isHorizontalBridge(code) ? bridges(code) : isHorizontalBridge(next) ? bridges(next) : 0;
             }
             if (y < h) {
                 const int next = puzzle.grid[x][y + 1];
-                board.below[i] = isVertical(code) ? bridges(code) : isVertical(next) ? bridges(next) : 0;
+                board.below[i] = isVerticalBridge(code) ? bridges(code) : isVerticalBridge(next) ? bridges(next) : 0;
             }
         }
     return board;
@@ -110,8 +103,6 @@ struct Step {
 constexpr Step up{0, -1, "above"}, down{0, 1, "below"}, left{-1, 0, "on the left"},
     right{1, 0, "on the right"};
 
-bool isBridge(int code) { return isHorizontal(code) || isVertical(code); }
-
 // Off the board is outside, whatever a damaged file left in the ring.
 int codeAt(int x, int y) { return isOnBoard(x, y) ? int{puzzle.grid[x][y]} : int{cellOutside}; }
 
@@ -126,8 +117,8 @@ CheckFault runFault(int x, int y, int code, Step side)
     const int next = codeAt(x + side.dx, y + side.dy);
     if (next == code || isAnyIsland(next))
         return {};
-    const bool horizontal = isHorizontal(code);
-    if (isBridge(next) && isHorizontal(next) != horizontal)
+    const bool horizontal = isHorizontalBridge(code);
+    if (isBridge(next) && isHorizontalBridge(next) != horizontal)
         return faultAt(x, y, "bridges cross: a run across this one " + std::string(side.name));
     if (isBridge(next))
         return faultAt(x, y, "one run changes between one and two bridges " + std::string(side.name));
@@ -139,7 +130,7 @@ CheckFault runFault(int x, int y, int code, Step side)
 int bridgesToward(int x, int y, Step side)
 {
     const int next = codeAt(x + side.dx, y + side.dy);
-    if (side.dx == 0 ? isVertical(next) : isHorizontal(next))
+    if (side.dx == 0 ? isVerticalBridge(next) : isHorizontalBridge(next))
         return next % 10;
     return 0;
 }
@@ -158,7 +149,7 @@ CheckFault checkSolution()
             if (!isBridge(code))
                 return faultAt(x, y, "cell code " + std::to_string(code) + " belongs on no board");
             const std::array<Step, 2> sides =
-                isHorizontal(code) ? std::array{left, right} : std::array{up, down};
+                isHorizontalBridge(code) ? std::array{left, right} : std::array{up, down};
             for (Step side : sides)
                 if (CheckFault f = runFault(x, y, code, side); f.found)
                     return f;

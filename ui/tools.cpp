@@ -64,10 +64,9 @@ bool sameIslands(const PuzzleState& a, const PuzzleState& b)
 {
     if (a.boardWidth != b.boardWidth || a.boardHeight != b.boardHeight)
         return false;
-    auto number = [](int code) { return isDoneIsland(code) ? code - cellDoneOffset : isIsland(code) ? code : 0; };
     for (int x = 0; x < gridColumns; ++x)
         for (int y = 0; y < gridRows; ++y)
-            if (number(a.grid[x][y]) != number(b.grid[x][y]))
+            if (islandNumberOf(a.grid[x][y]) != islandNumberOf(b.grid[x][y]))
                 return false;
     return true;
 }
