@@ -15,7 +15,6 @@ namespace {
 int widthOf(const PuzzleState& state) { return std::min<int>(state.boardWidth, maxBoardWidth); }
 int heightOf(const PuzzleState& state) { return std::min<int>(state.boardHeight, maxBoardHeight); }
 
-int bridgesOf(int code) { return isBridge(code) ? code % 10 : 0; }
 
 // A solution as the cell codes of the board, so it reads as the grid does.
 class Solved {

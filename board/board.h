@@ -88,6 +88,8 @@ inline int islandNumberOf(int code)
 inline bool isHorizontalBridge(int code) { return code == cellHorizontal1 || code == cellHorizontal2; }
 inline bool isVerticalBridge(int code) { return code == cellVertical1 || code == cellVertical2; }
 inline bool isBridge(int code) { return isHorizontalBridge(code) || isVerticalBridge(code); }
+// The bridges a cell's run holds: 1 or 2, 0 for a cell without a bridge.
+inline int bridgesOf(int code) { return isBridge(code) ? code % 10 : 0; }
 inline bool isOnBoard(int x, int y)
 {
     return x >= 1 && x <= puzzle.boardWidth && y >= 1 && y <= puzzle.boardHeight;

@@ -73,20 +73,21 @@ formats::Board boardOfPuzzle()
 {
     const int w = puzzle.boardWidth, h = puzzle.boardHeight;
     formats::Board board = formats::Board::empty(w, h);
-    const auto bridges = [](int code) { return static_cast<std::uint8_t>(code % 10); };
     for (int y = 1; y <= h; ++y)
         for (int x = 1; x <= w; ++x) {
             const int code = puzzle.grid[x][y];
             const std::size_t i = board.at(x, y);
             if (isAnyIsland(code))
-                board.islands[i] = static_cast<std::uint8_t>(code % cellDoneOffset);
+                board.islands[i] = static_cast<std::uint8_t>(islandNumberOf(code));
             if (x < w) {
                 const int next = puzzle.grid[x + 1][y];
-                board.right[i] = isHorizontalBridge(code) ? bridges(code) : isHorizontalBridge(next) ? bridges(next) : 0;
+                board.right[i] = static_cast<std::uint8_t>(
+                    isHorizontalBridge(code) ? bridgesOf(code) : isHorizontalBridge(next) ? bridgesOf(next) : 0);
             }
             if (y < h) {
                 const int next = puzzle.grid[x][y + 1];
-                board.below[i] = isVerticalBridge(code) ? bridges(code) : isVerticalBridge(next) ? bridges(next) : 0;
+                board.below[i] = static_cast<std::uint8_t>(
+                    isVerticalBridge(code) ? bridgesOf(code) : isVerticalBridge(next) ? bridgesOf(next) : 0);
             }
         }
     return board;
