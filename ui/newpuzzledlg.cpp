@@ -19,7 +19,7 @@ CNewPuzzleDlg::CNewPuzzleDlg(QWidget* owner) : QDialog(owner)
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFont(dialogFont());
     const DialogUnits du = DialogUnits::forFont(font());
-    setFixedSize(du.x(164), du.y(75));
+    setFixedSize(du.x(170), du.y(75));
     auto place = [&du](QWidget* widget, int x, int y, int w, int h) {
         widget->setGeometry(du.x(x), du.y(y), du.x(w), du.y(h));
     };
@@ -32,7 +32,7 @@ CNewPuzzleDlg::CNewPuzzleDlg(QWidget* owner) : QDialog(owner)
     auto* group = new QButtonGroup(this);
     const char* const names[] = {"やさしい", "ふつう", "むずかしい"};
     const int left[] = {36, 80, 118};
-    const int width[] = {40, 34, 44};
+    const int width[] = {40, 34, 48};
     for (int g = 0; g < 3; ++g) {
         m_grades[g] = new QRadioButton(QString::fromUtf8(names[g]), this);
         m_grades[g]->setObjectName(QStringLiteral("IDC_GRADE%1").arg(g));
