@@ -33,6 +33,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <numeric>
 #include <optional>
 #include <mutex>
 #include <string>
@@ -159,24 +160,46 @@ std::vector<double> kovraTimes(Size size, Grade grade, int count, int round)
 void printVersus(int count, const std::string& peer)
 {
     constexpr Size versusSizes[] = {{15, 15}, {20, 20}, {30, 40}};
+    // Each figure is the least of the three rounds: the round least disturbed by the machine.
+    struct Figures {
+        double median = 1e300, worst = 1e300, total = 1e300;
+        void take(const std::vector<double>& times)
+        {
+            median = std::min(median, percentile(times, 0.5));
+            worst = std::min(worst, percentile(times, 1));
+            total = std::min(total, std::accumulate(times.begin(), times.end(), 0.0));
+        }
+    };
+    std::vector<std::string> tails;
     std::printf("| size | Kovra deduction | Kovra trial | Kovra search | peer, hard | peer ÷ trial | peer ÷ search |\n");
     std::printf("|---|---|---|---|---|---|---|\n");
     for (const Size size : versusSizes) {
-        double best[3] = {1e300, 1e300, 1e300}, bestPeer = 1e300;
+        Figures ours[3], theirs;
         for (int round = 0; round < 3; ++round) {
             for (int g = 0; g < 3; ++g)
-                best[g] = std::min(best[g], percentile(kovraTimes(size, grades[g], count, round), 0.5));
-            const std::vector<double> theirs = peerTimes(peer, size, count, round);
-            if (theirs.empty()) {
+                ours[g].take(kovraTimes(size, grades[g], count, round));
+            const std::vector<double> times = peerTimes(peer, size, count, round);
+            if (times.empty()) {
                 std::fprintf(stderr, "generate_bench: no puzzles from %s\n", peer.c_str());
                 return;
             }
-            bestPeer = std::min(bestPeer, percentile(theirs, 0.5));
+            theirs.take(times);
         }
-        std::printf("| %d × %d | %s | %s | %s | %s | %.0f × | %.1f × |\n", size.width, size.height, ms(best[0]).c_str(),
-                    ms(best[1]).c_str(), ms(best[2]).c_str(), ms(bestPeer).c_str(), bestPeer / best[1], bestPeer / best[2]);
+        std::printf("| %d × %d | %s | %s | %s | %s | %.0f × | %.1f × |\n", size.width, size.height,
+                    ms(ours[0].median).c_str(), ms(ours[1].median).c_str(), ms(ours[2].median).c_str(),
+                    ms(theirs.median).c_str(), theirs.median / ours[1].median, theirs.median / ours[2].median);
         std::fflush(stdout);
+        char row[512];
+        std::snprintf(row, sizeof row, "| %d × %d | %s / %s | %s / %s | %s / %s | %s / %s |\n", size.width,
+                      size.height, ms(ours[0].worst).c_str(), ms(ours[0].total).c_str(), ms(ours[1].worst).c_str(),
+                      ms(ours[1].total).c_str(), ms(ours[2].worst).c_str(), ms(ours[2].total).c_str(),
+                      ms(theirs.worst).c_str(), ms(theirs.total).c_str());
+        tails.emplace_back(row);
     }
+    std::printf("\nworst / total of the %d puzzles:\n\n", count);
+    std::printf("| size | Kovra deduction | Kovra trial | Kovra search | peer, hard |\n|---|---|---|---|---|\n");
+    for (const std::string& row : tails)
+        std::printf("%s", row.c_str());
 }
 
 // --- Quality --------------------------------------------------------------------------------------
