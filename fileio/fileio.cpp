@@ -200,8 +200,8 @@ bool writeUnnamed(const std::string& target, const std::string& folder, const st
     return true;
 }
 
-// Today's way everywhere: a short-named temporary file, renamed over the target when complete.
-// A kill before the rename leaves it behind.
+// The way for any file system: a short-named temporary file, renamed over the target when
+// complete. A kill before the rename leaves it behind.
 std::string writeNamed(const std::string& target, const std::string& folder, const struct stat* replaced,
                        std::span<const std::uint8_t> bytes)
 {
