@@ -20,6 +20,7 @@
 #include <optional>
 #include <ostream>
 #include <random>
+#include <system_error>
 #include <thread>
 
 namespace kovra::cli {
@@ -86,7 +87,8 @@ std::string pictureOf(const complete::Board& board)
 }
 
 // Puzzle i of the batch is made from puzzleSeed(seed, i) alone, by whichever worker takes it;
-// the results are handed over in order, so the output never depends on the threads' timing.
+// the results are handed over in order, so the output never depends on the threads' timing, nor
+// on how many threads there are.
 class Batch {
 public:
     Batch(const generate::Request& request, std::uint64_t seed, std::uint64_t count, double limitSeconds)
@@ -99,16 +101,28 @@ public:
     Batch(const Batch&) = delete;
     Batch& operator=(const Batch&) = delete;
 
-    void start(unsigned jobs)
+    // Starts up to `jobs` workers and returns how many the system allowed: it refuses threads
+    // past a process limit. With none, take() makes each puzzle on the calling thread.
+    unsigned start(unsigned jobs, std::string& refusal)
     {
-        for (unsigned j = 0; j < jobs; ++j)
-            workers_.emplace_back([this] { work(); });
+        for (unsigned j = 0; j < jobs; ++j) {
+            try {
+                workers_.emplace_back([this] { work(); });
+            } catch (const std::system_error& error) {
+                refusal = error.code().message();
+                break;
+            }
+        }
+        return static_cast<unsigned>(workers_.size());
     }
 
-    // Puzzle `index`, once made; nullopt when it was not found within the limit.
+    // Puzzle `index`, once made; nullopt when it was not found within the limit. Takes them in
+    // order, 0 first.
     std::optional<generate::Puzzle> take(std::uint64_t index)
     {
         std::unique_lock lock(mutex_);
+        if (workers_.empty())  // nobody else to make it, nor to want the lock meanwhile
+            done_[index] = make(index);
         ready_.wait(lock, [&] { return done_.count(index) != 0; });
         std::optional<generate::Puzzle> puzzle = std::move(done_[index]);
         done_.erase(index);
@@ -124,17 +138,21 @@ public:
     }
 
 private:
+    std::optional<generate::Puzzle> make(std::uint64_t index)
+    {
+        generate::Limits limits;
+        limits.deadline = Clock::now() + limit_;
+        limits.stop = &stop_;
+        return generate::generate(request_, generate::puzzleSeed(seed_, index), limits);
+    }
+
     void work()
     {
         for (;;) {
             const std::uint64_t index = next_++;
             if (index >= count_ || stop_)
                 return;
-            generate::Limits limits;
-            limits.deadline = Clock::now() + limit_;
-            limits.stop = &stop_;
-            std::optional<generate::Puzzle> puzzle =
-                generate::generate(request_, generate::puzzleSeed(seed_, index), limits);
+            std::optional<generate::Puzzle> puzzle = make(index);
             {
                 const std::lock_guard lock(mutex_);
                 done_[index] = std::move(puzzle);
@@ -259,7 +277,11 @@ int runGenerate(const Arguments& args, Streams& io)
     const std::size_t digits = std::max<std::size_t>(4, std::to_string(count).size());
 
     Batch work(request, *seed, count, limit);
-    work.start(static_cast<unsigned>(std::min<std::uint64_t>(jobs, count)));
+    const unsigned wanted = static_cast<unsigned>(std::min<std::uint64_t>(jobs, count));
+    std::string refusal;
+    if (const unsigned started = work.start(wanted, refusal); started < wanted)
+        io.err << "kovra-cli: generate: the system allowed " << started << " of " << wanted << " threads ("
+               << refusal << "); going on with " << (started == 0 ? "this one alone" : "those") << "\n";
     Progress progress{io, io.errIsTerminal && count > 1};
     progress.show(0, count);
     for (std::uint64_t i = 0; i < count; ++i) {
@@ -333,7 +355,9 @@ const Command generateCommand{
     "                       same islands); without -o the puzzles go to standard output as\n"
     "                       pictures, as import reads them, with a blank line between two\n"
     "  --jobs J             make J puzzles at once (default: the number of cores); the puzzles\n"
-    "                       are the same whatever J is\n"
+    "                       are the same whatever J is. Where the system refuses threads (a\n"
+    "                       process limit), it goes on with those it got, or this one alone,\n"
+    "                       and says so on standard error\n"
     "  --limit SECONDS      give up when a puzzle is not found within this long (default 60); a\n"
     "                       small board may have no puzzle of the search grade at all\n"
     "\n"

@@ -124,14 +124,108 @@ std::string temporaryName(const std::string& folder, unsigned attempt)
     return name;
 }
 
-std::string writeAndSync(int fd, std::span<const std::uint8_t> bytes)
+// The new file's owner, permissions and bytes, synced to disk: everything but its name.
+std::string fill(int fd, const struct stat* replaced, std::span<const std::uint8_t> bytes)
 {
+    if (replaced) {
+        // The owner too, where the system lets us (as root); the permissions after it, since
+        // a change of owner may clear set-id bits.
+        if (::fchown(fd, replaced->st_uid, replaced->st_gid) != 0)
+            (void)::fchown(fd, static_cast<uid_t>(-1), replaced->st_gid);
+        if (::fchmod(fd, replaced->st_mode & 07777) != 0)
+            return reasonOf(errno);
+    }
     if (std::string failure = writeAll(fd, bytes); !failure.empty())
         return failure;
     // Some file systems (network ones, or out of quota) report a failed write only here.
     if (::fsync(fd) != 0)
         return reasonOf(errno);
     return {};
+}
+
+// The unnamed file open on `fd` as `path`, through its /proc link (the descriptor alone would do
+// only with a privilege). 0 or the errno.
+int linkUnnamed(int fd, const std::string& path)
+{
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+}
+
+// The way that leaves nothing behind when the program is killed half way: the bytes go to a file
+// without a name (O_TMPFILE), which vanishes with its descriptor, and it is linked in only when
+// complete. A new target gets its name in one step; a replacement is linked under a temporary
+// name and renamed over the target at once, so only a kill between those two calls leaves a
+// (complete) temporary file. False, with nothing made, where the file system has no unnamed
+// files: the named way follows then.
+bool writeUnnamed(const std::string& target, const std::string& folder, const struct stat* replaced,
+                  std::span<const std::uint8_t> bytes, std::string& failure)
+{
+    if (::access("/proc/self/fd", X_OK) != 0)
+        return false;
+    // A new file is created as any program creates one, 0666 less the umask; a replacement
+    // starts private and gets the old file's permissions before it holds anything.
+    Descriptor file(::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC,
+                           replaced ? 0600 : 0666));
+    if (file.get() < 0) {
+        // EOPNOTSUPP from a file system without unnamed files, EISDIR from a kernel that does
+        // not know the flag.
+        if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)
+            return false;
+        failure = reasonOf(errno);
+        return true;
+    }
+    if (failure = fill(file.get(), replaced, bytes); !failure.empty())
+        return true;
+
+    int error = EEXIST;
+    if (!replaced)
+        error = linkUnnamed(file.get(), target);  // EEXIST: made meanwhile, so it is replaced
+    if (error != EEXIST) {
+        failure = error == 0 ? "" : reasonOf(error);
+        return true;
+    }
+    std::string temporary;
+    for (unsigned attempt = 0; error == EEXIST && attempt < 100; ++attempt) {
+        temporary = temporaryName(folder, attempt);
+        error = linkUnnamed(file.get(), temporary);
+    }
+    if (error != 0) {
+        failure = reasonOf(error);
+        return true;
+    }
+    if (::rename(temporary.c_str(), target.c_str()) != 0) {
+        failure = reasonOf(errno);
+        ::unlink(temporary.c_str());
+    }
+    return true;
+}
+
+// The way for any file system: a short-named temporary file, renamed over the target when
+// complete. A kill before the rename leaves it behind.
+std::string writeNamed(const std::string& target, const std::string& folder, const struct stat* replaced,
+                       std::span<const std::uint8_t> bytes)
+{
+    std::string temporary;
+    int fd = -1;
+    for (unsigned attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        temporary = temporaryName(folder, attempt);
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC,
+                    replaced ? 0600 : 0666);
+        if (fd < 0 && errno != EEXIST)
+            return reasonOf(errno);
+    }
+    if (fd < 0)
+        return reasonOf(EEXIST);
+    Descriptor file(fd);
+
+    std::string failure = fill(fd, replaced, bytes);
+    if (file.close() != 0 && failure.empty())
+        failure = reasonOf(errno);
+    if (failure.empty() && ::rename(temporary.c_str(), target.c_str()) != 0)
+        failure = reasonOf(errno);
+    if (!failure.empty())
+        ::unlink(temporary.c_str());
+    return failure;
 }
 
 }  // namespace
@@ -198,7 +292,7 @@ FileRead readFileLimited(const std::string& path, std::size_t maxBytes)
     return result;
 }
 
-std::string writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes)
+std::string writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes, Temporary way)
 {
     if (path.empty())
         return reasonOf(ENOENT);
@@ -220,43 +314,15 @@ std::string writeFileAtomically(const std::string& path, std::span<const std::ui
             return reasonOf(errno);
     }
 
-    // A new file is created as any program creates one, 0666 less the umask; a replacement
-    // starts private and gets the old file's permissions before it holds anything.
     const std::string folder = folderOf(target);
-    std::string temporary;
-    int fd = -1;
-    for (unsigned attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-        temporary = temporaryName(folder, attempt);
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC,
-                    replacing ? 0600 : 0666);
-        if (fd < 0 && errno != EEXIST)
-            return reasonOf(errno);
-    }
-    if (fd < 0)
-        return reasonOf(EEXIST);
-    Descriptor file(fd);
-
+    const struct stat* replaced = replacing ? &existing : nullptr;
     std::string failure;
-    if (replacing) {
-        // The owner too, where the system lets us (as root); the permissions after it, since
-        // a change of owner may clear set-id bits.
-        if (::fchown(fd, existing.st_uid, existing.st_gid) != 0)
-            (void)::fchown(fd, static_cast<uid_t>(-1), existing.st_gid);
-        if (::fchmod(fd, existing.st_mode & 07777) != 0)
-            failure = reasonOf(errno);
-    }
-    if (failure.empty())
-        failure = writeAndSync(fd, bytes);
-    if (file.close() != 0 && failure.empty())
-        failure = reasonOf(errno);
-    if (failure.empty() && ::rename(temporary.c_str(), target.c_str()) != 0)
-        failure = reasonOf(errno);
-    if (!failure.empty()) {
-        ::unlink(temporary.c_str());
+    if (way == Temporary::named || !writeUnnamed(target, folder, replaced, bytes, failure))
+        failure = writeNamed(target, folder, replaced, bytes);
+    if (!failure.empty())
         return failure;
-    }
 
-    // The rename itself reaches the disk with the folder. Not every file system can sync a
+    // The new name itself reaches the disk with the folder. Not every file system can sync a
     // folder, and the file is in place either way, so this one is not a failure.
     if (Descriptor dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         dir.get() >= 0)
@@ -264,9 +330,10 @@ std::string writeFileAtomically(const std::string& path, std::span<const std::ui
     return {};
 }
 
-std::string writeFileAtomically(const std::string& path, std::string_view text)
+std::string writeFileAtomically(const std::string& path, std::string_view text, Temporary way)
 {
-    return writeFileAtomically(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    return writeFileAtomically(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()),
+                               way);
 }
 
 std::string writeAll(int fd, std::span<const std::uint8_t> bytes)

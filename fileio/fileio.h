@@ -5,9 +5,11 @@
 // Reading takes a regular file or a pipe and at most a given number of bytes; it never waits for
 // a writer that is not there, and never opens a device, which may act on being opened.
 //
-// Writing replaces a file all at once or not at all: the bytes go to a short-named temporary file
-// beside the target, which is checked, synced and renamed over it only when complete. A symbolic
-// link is written through to the file it names; a target that exists and is not a regular file
+// Writing replaces a file all at once or not at all: the bytes go to a temporary file beside the
+// target, which is checked, synced and given the target's name only when complete. Where the file
+// system allows, that file has no name until then (O_TMPFILE), so a program killed while saving
+// leaves nothing behind; elsewhere it is short-named (.kovra-XXXXXXXX) and a kill leaves it there.
+// A symbolic link is written through to the file it names; a target that exists and is not a regular file
 // (a device, a pipe, a folder) is refused and left alone. A replaced file keeps its permissions
 // (and its owner, where the system allows); a new one gets 0666 less the umask.
 //
@@ -35,9 +37,14 @@ struct FileRead {
 // Reads `path` (following links) up to `maxBytes`. A pipe without a writer reads as empty.
 FileRead readFileLimited(const std::string& path, std::size_t maxBytes);
 
+// Where the bytes wait for their name; `named` is for tests of that way on any file system.
+enum class Temporary { unnamedWherePossible, named };
+
 // Replaces `path` with `bytes`; returns "" when done, otherwise why not (the target untouched).
-[[nodiscard]] std::string writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes);
-[[nodiscard]] std::string writeFileAtomically(const std::string& path, std::string_view text);
+[[nodiscard]] std::string writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
+                                              Temporary way = Temporary::unnamedWherePossible);
+[[nodiscard]] std::string writeFileAtomically(const std::string& path, std::string_view text,
+                                              Temporary way = Temporary::unnamedWherePossible);
 
 // Writes all of `bytes` to an open descriptor (standard output), through short writes and
 // interruptions; returns "" or the reason.

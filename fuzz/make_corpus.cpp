@@ -185,7 +185,7 @@ int main(int argc, char** argv)
         ".......",
         "1.....|",
     });
-    puzzle.mode = 7;
+    puzzle.mode = modeSolved;
     puzzle.selectedNumber = 0;
     puzzle.remainingIslands = -5;
     puzzle.messageIndex = 9;

@@ -14,9 +14,9 @@ constexpr int digitZero = 48;
 template <class Io>
 bool walkStream(Io& io)
 {
-    if (!io.raw(puzzle.mode) || !io.raw(puzzle.initState)
-        || !io.size(puzzle.boardWidth, minBoardWidth, maxBoardWidth)
-        || !io.size(puzzle.boardHeight, minBoardHeight, maxBoardHeight)
+    if (!io.bounded(puzzle.mode, modeCreate, modeSolved) || !io.raw(puzzle.initState)
+        || !io.bounded(puzzle.boardWidth, minBoardWidth, maxBoardWidth)
+        || !io.bounded(puzzle.boardHeight, minBoardHeight, maxBoardHeight)
         || !io.digit(puzzle.selectedNumber) || !io.pair(puzzle.remainingIslands)
         || !io.count(puzzle.historyLength, 0, historyCapacity - 1))
         return false;
@@ -42,7 +42,7 @@ public:
     explicit StreamWriter(PuzzleBytes& out) : out_(out) { out_.size = 0; }
 
     bool raw(std::uint8_t value) { return put(value); }
-    bool size(std::uint8_t value, int, int) { return put(value); }
+    bool bounded(std::uint8_t value, int, int) { return put(value); }
     bool digit(std::uint8_t value) { return put(static_cast<std::uint8_t>(value + digitZero)); }
     bool pair(std::int16_t value)
     {
@@ -97,9 +97,10 @@ public:
 
     bool raw(std::uint8_t& field) { return source_.next(field); }
 
-    // A size outside the grid's room would send the cell block past the grid, so it counts as the
-    // end of the file, met just before it.
-    bool size(std::uint8_t& field, int least, int most)
+    // A size outside the grid's room would send the cell block past the grid, and a mode outside
+    // 0..3 is no puzzle's (another program's file, most likely), so either counts as the end of
+    // the file, met just before it.
+    bool bounded(std::uint8_t& field, int least, int most)
     {
         std::size_t start = source_.position();
         std::uint8_t byte = 0;

@@ -63,8 +63,9 @@ struct PuzzleRead {
 //
 // Where the bytes end early (a read error counts as the end), reading stops there: the fields
 // before it keep their new values, everything after keeps its old value, and `messageIndex`
-// becomes 3. A stored width outside 6..30, height outside 6..40 or `historyLength` outside 0..199
-// is taken as that same end, just before the field: it is not stored and nothing after it is read.
+// becomes 3. A stored mode outside 0..3, width outside 6..30, height outside 6..40 or
+// `historyLength` outside 0..199 is taken as that same end, just before the field: it is not
+// stored and nothing after it is read (a bad mode thus leaves the puzzle as it was).
 //
 // Afterwards `resizePending` is 1, and `initState` is 1 unless `messageIndex` is 3 (then it keeps
 // the stored byte, or its old value if the bytes ended before it). Request a full repaint.

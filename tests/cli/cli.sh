@@ -90,6 +90,23 @@ files)
     grep -q 'cannot write no/such/folder/out.blg' err || fail "write failure: $(cat err)"
     [ -z "$(ls -A | grep '^\.')" ] || fail "temporary files left behind: $(ls -A)"
     ;;
+threads)
+    # The system refuses threads past a process limit; root is exempt from it, so the limit is
+    # set for a user of its own, with a copy of the program it may run. A limit of 1 leaves the
+    # calling thread alone, 2 one worker; the puzzles are the same either way.
+    setpriv --reuid=0 true 2>/dev/null || { echo "needs root to run as another user: skipped"; exit 77; }
+    cp "$cli" ./kovra-cli
+    chmod 755 . kovra-cli
+    uid=$((200000 + $$ % 100000))
+    limited() { setpriv --reuid=$uid --regid=$uid --clear-groups prlimit --nproc="$@"; }
+    expect 0 "$cli" generate 8x8 --seed 7 --count 3 --jobs 1
+    mv out alone.txt
+    for n in 1 2; do
+        expect 0 limited $n ./kovra-cli generate 8x8 --seed 7 --count 3 --jobs 4
+        cmp -s out alone.txt || fail "with a limit of $n the puzzles differ"
+        grep -q "allowed $((n - 1)) of 3 threads" err || fail "limit $n: $(cat err)"
+    done
+    ;;
 faults)
     # standard output that takes nothing, a pipe without a writer, a link as the output
     for args in "show solvable.blg" "solve solvable.blg" "check solvable.blg" "export solvable.blg" \

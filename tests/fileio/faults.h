@@ -171,6 +171,16 @@ private:
     std::thread thread_;
 };
 
+// Whether files without a name (O_TMPFILE) can be made in `folder`.
+inline bool hasUnnamedFiles(const std::string& folder)
+{
+    const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY, 0600);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
 inline std::string contents(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);

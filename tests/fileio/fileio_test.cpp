@@ -9,8 +9,12 @@
 #include <functional>
 #include <iostream>
 
+#include <csignal>
+
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 
 namespace kovra {
 namespace {
@@ -20,6 +24,11 @@ using faults::contents;
 using faults::put;
 
 std::string text(const FileRead& read) { return {read.bytes.begin(), read.bytes.end()}; }
+
+// Both ways of keeping the bytes until they are complete: each test of writing runs with both.
+constexpr Temporary bothWays[] = {Temporary::unnamedWherePossible, Temporary::named};
+
+const char* nameOf(Temporary way) { return way == Temporary::named ? "named" : "unnamed"; }
 
 bool hasTemporaryFiles(const faults::Folder& folder)
 {
@@ -186,15 +195,17 @@ TEST(WriteFileAtomically, ReplacesOnlyRegularFilesAndWritesThroughLinks)
         {"a name of 256 bytes", nothing, name255 + "x.blg", "File name too long", {}},
     };
     const mode_t oldMask = ::umask(027);
+    for (const Temporary way : bothWays)
     for (const WriteCase& c : cases) {
         SCOPED_TRACE(c.name);
+        SCOPED_TRACE(nameOf(way));
         faults::Folder dir;
         if (const std::string why = c.make(dir); !why.empty()) {
             std::cout << "[  SKIPPED ] " << c.name << ": " << why << "\n";
             continue;
         }
         faults::FifoGuard guard(dir / c.target, 1s);
-        const std::string error = writeFileAtomically(dir / c.target, std::string_view("new bytes"));
+        const std::string error = writeFileAtomically(dir / c.target, std::string_view("new bytes"), way);
         EXPECT_LT(guard.finish(), 1s);
         if (c.error.empty()) {
             EXPECT_EQ(error, "");
@@ -214,28 +225,72 @@ TEST(WriteFileAtomically, ReplacesOnlyRegularFilesAndWritesThroughLinks)
 
 TEST(WriteFileAtomically, AFullFileSystemKeepsTheOldFileWhole)
 {
-    faults::TinyFileSystem disk;
-    if (!disk.mounted())
-        GTEST_SKIP() << disk.why();
-    put(disk / "old.blg", "the old puzzle");
-    disk.fill();
-    const std::string big(8192, 'x');  // more than any page the filler may have left
-    EXPECT_EQ(writeFileAtomically(disk / "old.blg", big), "No space left on device");
-    EXPECT_EQ(contents(disk / "old.blg"), "the old puzzle");
-    EXPECT_EQ(writeFileAtomically(disk / "new.blg", big), "No space left on device");
-    EXPECT_FALSE(std::filesystem::exists(disk / "new.blg"));
-    EXPECT_FALSE(hasTemporaryFiles(disk));
+    for (const Temporary way : bothWays) {
+        SCOPED_TRACE(nameOf(way));
+        faults::TinyFileSystem disk;
+        if (!disk.mounted())
+            GTEST_SKIP() << disk.why();
+        put(disk / "old.blg", "the old puzzle");
+        disk.fill();
+        const std::string big(8192, 'x');  // more than any page the filler may have left
+        EXPECT_EQ(writeFileAtomically(disk / "old.blg", big, way), "No space left on device");
+        EXPECT_EQ(contents(disk / "old.blg"), "the old puzzle");
+        EXPECT_EQ(writeFileAtomically(disk / "new.blg", big, way), "No space left on device");
+        EXPECT_FALSE(std::filesystem::exists(disk / "new.blg"));
+        EXPECT_FALSE(hasTemporaryFiles(disk));
+    }
 }
 
 TEST(WriteFileAtomically, AReadOnlyFileSystemIsReportedAndLeftAlone)
 {
-    faults::TinyFileSystem disk;
-    if (!disk.mounted())
-        GTEST_SKIP() << disk.why();
-    put(disk / "old.blg", "the old puzzle");
-    ASSERT_TRUE(disk.makeReadOnly()) << std::strerror(errno);
-    EXPECT_EQ(writeFileAtomically(disk / "old.blg", std::string_view("new")), "Read-only file system");
-    EXPECT_EQ(contents(disk / "old.blg"), "the old puzzle");
+    for (const Temporary way : bothWays) {
+        SCOPED_TRACE(nameOf(way));
+        faults::TinyFileSystem disk;
+        if (!disk.mounted())
+            GTEST_SKIP() << disk.why();
+        put(disk / "old.blg", "the old puzzle");
+        ASSERT_TRUE(disk.makeReadOnly()) << std::strerror(errno);
+        EXPECT_EQ(writeFileAtomically(disk / "old.blg", std::string_view("new"), way), "Read-only file system");
+        EXPECT_EQ(contents(disk / "old.blg"), "the old puzzle");
+    }
+}
+
+// A save stopped half way (at the file size limit it was given), then killed: the old file stays
+// whole, and where the file system has unnamed files no temporary file is seen, neither while the
+// writer waits nor after the kill. The named way leaves one; that is what the unnamed way is for.
+TEST(WriteFileAtomically, ASaveKilledHalfWayLeavesNothingWhereUnnamedFilesExist)
+{
+    faults::Folder dir;
+    if (!faults::hasUnnamedFiles(dir.path()))
+        GTEST_SKIP() << "no unnamed files (O_TMPFILE) in " << dir.path();
+    put(dir / "old.blg", "the old puzzle");
+    for (const Temporary way : bothWays)
+        for (const char* target : {"old.blg", "new.blg"}) {
+            SCOPED_TRACE(nameOf(way));
+            SCOPED_TRACE(target);
+            const pid_t writer = ::fork();
+            ASSERT_GE(writer, 0) << std::strerror(errno);
+            if (writer == 0) {
+                const rlimit limit{4096, 4096};
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+                ::signal(SIGXFSZ, [](int) { ::raise(SIGSTOP); });
+                (void)writeFileAtomically(dir / target, std::string(65536, 'x'), way);
+                ::_exit(0);
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(writer, &status, WUNTRACED), writer);
+            ASSERT_TRUE(WIFSTOPPED(status)) << "the writer ended before its file was complete";
+            const bool named = way == Temporary::named;
+            EXPECT_EQ(hasTemporaryFiles(dir), named) << "while the writer waits";
+            ::kill(writer, SIGKILL);
+            ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+            EXPECT_EQ(hasTemporaryFiles(dir), named) << "after the kill";
+            EXPECT_EQ(contents(dir / "old.blg"), "the old puzzle");
+            EXPECT_FALSE(std::filesystem::exists(dir / "new.blg"));
+            for (const std::string& name : dir.names())
+                if (name.starts_with(".kovra-"))
+                    std::filesystem::remove(dir / name);
+        }
 }
 
 // 0, or why the flag cannot be changed here.

@@ -246,7 +246,6 @@ TEST_F(PuzzleFileTest, RoundTripOfEveryField)
          }},
         {"odd values stored as they are", [] {
              setBoard({"1......", ".......", ".......", ".......", ".......", "......2"});
-             puzzle.mode = 26;             // byte 26 is data, not the end of the file
              puzzle.initState = 13;        // a lone 13 followed by the width
              puzzle.selectedNumber = 0;
              puzzle.remainingIslands = -5;
@@ -255,6 +254,7 @@ TEST_F(PuzzleFileTest, RoundTripOfEveryField)
              puzzle.grid[2][2] = 218;      // digit byte 10: CR LF on disk
              puzzle.grid[2][3] = 221;      // digit byte 13 not followed by 10
              puzzle.grid[3][3] = 9;
+             puzzle.grid[4][4] = 234;      // digit byte 26: data, not the end of the file
              setHistory(0, 42, 40, 60);    // coordinates outside the grid travel along
              setHistory(199, 255, 255, 218);
              puzzle.messageIndex = 200;
@@ -520,7 +520,7 @@ TEST_F(PuzzleFileTest, EveryStreamByteATenStillFitsAndReads)
     std::memset(puzzle.historyKind, 218, sizeof puzzle.historyKind);
     std::memset(puzzle.historyX, 218, sizeof puzzle.historyX);
     std::memset(puzzle.historyY, 218, sizeof puzzle.historyY);
-    puzzle.mode = 10;
+    puzzle.mode = modeSolved;
     puzzle.initState = 10;
     puzzle.selectedNumber = 218;
     puzzle.remainingIslands = -3838;  // the pair 10 10
@@ -528,7 +528,7 @@ TEST_F(PuzzleFileTest, EveryStreamByteATenStillFitsAndReads)
     const PuzzleState before = puzzle;
 
     Bytes file = saved();
-    EXPECT_EQ(file.size(), 2 * maxPuzzleStreamSize - 4);  // all but the size and historyLength
+    EXPECT_EQ(file.size(), 2 * maxPuzzleStreamSize - 5);  // all but the mode, size and historyLength
     ASSERT_LE(file.size(), maxPuzzleFileSize);
 
     // A caller may hand over just the first maxPuzzleFileSize bytes of a longer file.
@@ -554,7 +554,7 @@ TEST_F(PuzzleFileTest, FileThatCannotBeOpenedOnlySetsMessage3)
     expectSameState(puzzle, expected);
 }
 
-TEST_F(PuzzleFileTest, SizeOrHistoryLengthOutOfRangeEndsTheFileThere)
+TEST_F(PuzzleFileTest, ModeSizeOrHistoryLengthOutOfRangeEndsTheFileThere)
 {
     // Patched into the stream of the half-solved puzzle; `stored` says whether the field is taken.
     const struct {
@@ -563,6 +563,11 @@ TEST_F(PuzzleFileTest, SizeOrHistoryLengthOutOfRangeEndsTheFileThere)
         Bytes bytes;
         bool stored;
     } table[] = {
+        {"mode 0", 0, {0}, true},
+        {"mode 3", 0, {3}, true},
+        {"mode 4", 0, {4}, false},
+        {"mode 84", 0, {'T'}, false},
+        {"mode 255", 0, {255}, false},
         {"width 5", 2, {5}, false},
         {"width 6", 2, {6}, true},
         {"width 30", 2, {30}, true},
@@ -591,7 +596,6 @@ TEST_F(PuzzleFileTest, SizeOrHistoryLengthOutOfRangeEndsTheFileThere)
         const PuzzleState other = puzzle;
         PuzzleRead result = read(toDisk(stream));
 
-        EXPECT_EQ(puzzle.mode, stored.mode);
         EXPECT_EQ(puzzle.resizePending, 1);
         if (row.stored) {
             // The rest of the file then follows the new size; only the header is checked here.
@@ -601,7 +605,8 @@ TEST_F(PuzzleFileTest, SizeOrHistoryLengthOutOfRangeEndsTheFileThere)
         EXPECT_FALSE(result.complete);
         EXPECT_EQ(result.consumed, row.at);
         EXPECT_EQ(puzzle.messageIndex, 3);
-        EXPECT_EQ(puzzle.initState, stored.initState);
+        EXPECT_EQ(puzzle.mode, row.at > 0 ? stored.mode : other.mode);
+        EXPECT_EQ(puzzle.initState, row.at > 1 ? stored.initState : other.initState);
         EXPECT_EQ(puzzle.boardWidth, row.at > 2 ? stored.boardWidth : other.boardWidth);
         EXPECT_EQ(puzzle.boardHeight, row.at > 3 ? stored.boardHeight : other.boardHeight);
         EXPECT_EQ(puzzle.selectedNumber, row.at > 4 ? stored.selectedNumber : other.selectedNumber);
@@ -611,17 +616,39 @@ TEST_F(PuzzleFileTest, SizeOrHistoryLengthOutOfRangeEndsTheFileThere)
     }
 }
 
-TEST_F(PuzzleFileTest, ModeAndCodesAreNotChecked)
+// Files of other programs that carry the extension: each ends at its first byte, no mode.
+TEST_F(PuzzleFileTest, AFileOfAnotherKindLeavesThePuzzleAsItWas)
 {
-    // Only the size and historyLength are bounded; a damaged mode or selection reads as it is.
+    const struct {
+        const char* name;
+        std::string bytes;
+    } table[] = {
+        {"a text log", "This is a log.\r\nThe 9 x 9 board\r\n"},
+        {"a picture", "\x89PNG\r\n\x1a\n"},
+        {"a program", std::string("\x7f" "ELF\x02\x01\x01\0", 8)},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.name);
+        setOther();
+        PuzzleState expected = puzzle;
+        expected.messageIndex = 3;
+        expected.resizePending = 1;
+        PuzzleRead result = read(Bytes(row.bytes.begin(), row.bytes.end()));
+        EXPECT_FALSE(result.complete);
+        EXPECT_EQ(result.consumed, 0u);
+        expectSameState(puzzle, expected);
+    }
+}
+
+TEST_F(PuzzleFileTest, SelectionAndCodesAreNotChecked)
+{
+    // Only the mode, the size and historyLength are bounded; a damaged selection reads as it is.
     setHalfSolved();
-    puzzle.mode = 9;
     puzzle.selectedNumber = 60;
     puzzle.historyKind[0] = 99;
     Bytes file = saved();
     setOther();
     EXPECT_TRUE(read(file).complete);
-    EXPECT_EQ(puzzle.mode, 9);
     EXPECT_EQ(puzzle.selectedNumber, 60);
     EXPECT_EQ(puzzle.historyKind[0], 99);
     EXPECT_EQ(puzzle.messageIndex, 5);
