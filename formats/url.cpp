@@ -150,7 +150,7 @@ Fault notHashi(std::string_view text, std::size_t pos, std::size_t type)
         for (std::string_view suffix : typeSuffixes)
             if (name.ends_with(suffix))
                 name.remove_suffix(suffix.size());
-        if (!name.empty() && end < text.size() && text[end] == '/') {
+        if (queryStart(text, pos) != std::string_view::npos && !name.empty() && end < text.size() && text[end] == '/') {
             constexpr std::size_t longest = 30;
             return faultAtCharacter(type, "a URL of the web editor's " + std::string(name.substr(0, longest)) +
                                               (name.size() > longest ? "..." : "") +
