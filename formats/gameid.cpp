@@ -81,8 +81,8 @@ std::optional<Problem> readParams(std::string_view text, std::size_t pos, std::s
         const long value = numbered ? readNumber(text, pos) : -1;
         if (value < 0)
             return Problem{optionAt, "unexpected " + describeByte(static_cast<unsigned char>(option)) +
-                                         " in the parameters: not a game id of Bridges, whose parameters are WxH, then i, e, m "
-                                         "and d with a number, and L"};
+                                         " in the parameters: not a game id of Bridges, whose parameters are "
+                                         "WxH, then i, e, m and d with a number, and L"};
         if (option == bridgeLimitOption) {
             limit = value;
             limitAt = optionAt;
@@ -141,7 +141,8 @@ Decoded decodeId(std::string_view text, std::size_t start)
 {
     const std::size_t end = trimmedEnd(text, start);
     // The collection takes whichever of ':' and '#' comes first.
-    const std::size_t colon = text.substr(0, end).find_first_of(std::string_view(idSeparators, std::size(idSeparators)), start);
+    const std::string_view separators(idSeparators, std::size(idSeparators));
+    const std::size_t colon = text.substr(0, end).find_first_of(separators, start);
     Decoded decoded;
     Params params;
     std::optional<Problem> problem;
@@ -244,10 +245,12 @@ Encoded encodeGameId(const Board& board)
 {
     if (const auto pair = islandsSideBySide(board))
         return {{}, sideBySideName(*pair) + "; the desktop collection takes no such puzzle"};
-    const auto islands = std::count_if(board.islands.begin(), board.islands.end(), [](std::uint8_t n) { return n != 0; });
+    const auto islands =
+        std::count_if(board.islands.begin(), board.islands.end(), [](std::uint8_t n) { return n != 0; });
     if (islands < fewestIslands)
         return {{}, (islands == 0 ? std::string("no islands") : "only 1 island") +
-                        "; the desktop collection takes no puzzle with fewer than " + std::to_string(fewestIslands)};
+                        "; the desktop collection takes no puzzle with fewer than " +
+                        std::to_string(fewestIslands)};
     std::string text = std::to_string(board.width) + sizeSeparator + std::to_string(board.height) +
                        bridgeLimitOption + std::to_string(kovraBridgeLimit) + paramsEnd +
                        writeCells(board.islands, firstRun, lastRun);

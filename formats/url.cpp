@@ -71,16 +71,21 @@ std::size_t cellsOfByte(unsigned char c)
     return c >= 0xF0 ? 2 : 1;
 }
 
-// Where the type name starts: after the first '?' and a type= prefix, or at `pos` without a '?'.
-// The part before the '?' is one word.
-std::size_t typeStart(std::string_view text, std::size_t pos)
+// Where the query after the first '?' of the first word starts, or npos.
+std::size_t queryStart(std::string_view text, std::size_t pos)
 {
     std::size_t end = pos;
     while (end < text.size() && !detail::isSpace(text[end]))
         ++end;
     const std::size_t query = text.substr(0, end).find('?', pos);
-    if (query != std::string_view::npos)
-        pos = query + 1;
+    return query == std::string_view::npos ? query : query + 1;
+}
+
+// Where the type name starts: after the first '?' and a type= prefix, or at `pos` without a '?'.
+std::size_t typeStart(std::string_view text, std::size_t pos)
+{
+    if (const std::size_t query = queryStart(text, pos); query != std::string_view::npos)
+        pos = query;
     for (std::string_view prefix : queryPrefixes)
         if (text.substr(pos).starts_with(prefix))
             return pos + prefix.size();
@@ -103,16 +108,6 @@ std::size_t afterType(std::string_view text, std::size_t pos)
             return p + 1;
     }
     return std::string_view::npos;
-}
-
-// Where the query after the first '?' of the first word starts, or npos.
-std::size_t queryStart(std::string_view text, std::size_t pos)
-{
-    std::size_t end = pos;
-    while (end < text.size() && !detail::isSpace(text[end]))
-        ++end;
-    const std::size_t query = text.substr(0, end).find('?', pos);
-    return query == std::string_view::npos ? query : query + 1;
 }
 
 // An address: its first word starts with a scheme and "://", or holds a '?'.
@@ -150,7 +145,8 @@ Fault notHashi(std::string_view text, std::size_t pos, std::size_t type)
         for (std::string_view suffix : typeSuffixes)
             if (name.ends_with(suffix))
                 name.remove_suffix(suffix.size());
-        if (queryStart(text, pos) != std::string_view::npos && !name.empty() && end < text.size() && text[end] == '/') {
+        const bool typed = queryStart(text, pos) != std::string_view::npos && !name.empty();
+        if (typed && end < text.size() && text[end] == '/') {
             constexpr std::size_t longest = 30;
             return faultAtCharacter(type, "a URL of the web editor's " + std::string(name.substr(0, longest)) +
                                               (name.size() > longest ? "..." : "") +

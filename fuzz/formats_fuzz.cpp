@@ -38,7 +38,10 @@ bool sideBySide(const Board& b)
     return false;
 }
 
-long islandCount(const Board& b) { return std::count_if(b.islands.begin(), b.islands.end(), [](std::uint8_t n) { return n != 0; }); }
+long islandCount(const Board& b)
+{
+    return std::count_if(b.islands.begin(), b.islands.end(), [](std::uint8_t n) { return n != 0; });
+}
 
 void requireHeld(const Board& b, bool bridgesAllowed)
 {

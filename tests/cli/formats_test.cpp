@@ -113,13 +113,17 @@ TEST(ImportFormats, WhatTheBoardCannotHoldExits65NamingThePlaceAndWritesNothing)
          "joins them directly, but Kovra's board has no cell between them for a bridge\n"},
         // URLs and ids of another kind say what they are, with --from or without.
         {{"https://puzz.link/p?nurikabe/6/6/zv"}, "",
-         "kovra-cli: the argument: character 21: a URL of the web editor's nurikabe puzzle, not of hashi (hashi, hashikake or bridges)\n"},
+         "kovra-cli: the argument: character 21: a URL of the web editor's nurikabe puzzle, not of hashi "
+         "(hashi, hashikake or bridges)\n"},
         {{"https://puzz.link/p?nurikabe/6/6/zv", "--from", "url"}, "",
          "kovra-cli: the argument: character 21: a URL of the web editor's nurikabe puzzle"},
-        {{"http://www.kanpen.net/hashi.html?problem=6/6/1 . 5 . . 2"}, "", "kovra-cli: the argument: character 1: a Kanpen URL"},
+        {{"http://www.kanpen.net/hashi.html?problem=6/6/1 . 5 . . 2"}, "",
+         "kovra-cli: the argument: character 1: a Kanpen URL"},
         {{"7x7i30e10m2d0#306022190263249"}, "", "kovra-cli: the argument: character 14: a random-seed id"},
-        {{"7x7i30e10m2d0#306022190263249", "--from", "gameid"}, "", "kovra-cli: the argument: character 14: a random-seed id"},
-        {{"9x9n10:3e2g6a3c2i1b3h4d4a"}, "", "kovra-cli: the argument: character 4: unexpected character 'n' in the parameters: not a game id of Bridges"},
+        {{"7x7i30e10m2d0#306022190263249", "--from", "gameid"}, "",
+         "kovra-cli: the argument: character 14: a random-seed id"},
+        {{"9x9n10:3e2g6a3c2i1b3h4d4a"}, "",
+         "kovra-cli: the argument: character 4: unexpected character 'n' in the parameters: not a game id of Bridges"},
         {{"pzprv2/hashikake/6/6/", "--from", "pzprv3"}, "",
          "kovra-cli: the argument: line 1, column 1: not a pzprv3 file: expected pzprv3 (or pzprv3.N) on the first line"},
     };
