@@ -79,14 +79,17 @@ inline constexpr std::size_t maxTextInputSize = 1024 * 1024;
 bool readTextOrComplain(const std::string& path, Streams& io, std::string& text,
                         std::size_t maxBytes = maxTextInputSize);
 
-// import's SOURCE: "-" is standard input; an argument that names no existing file and reads as a
-// URL or a game id is the puzzle itself; anything else names a file, read as readTextOrComplain
-// reads it. `name` is what messages call the source.
+// import's SOURCE: "-" is standard input; with `itself` (import's --from) any other argument is
+// the puzzle itself; without it an argument that names no existing file and reads as a URL or an
+// id of the desktop collection, of any kind, is the puzzle itself, so that one of another kind is
+// refused saying what it is; anything else names a file, read as readTextOrComplain reads it.
+// `name` is what messages call the source.
 struct Source {
     std::string text;
     std::string name;
 };
-bool readSource(const std::string& argument, Streams& io, Source& source);
+inline constexpr const char* argumentName = "the argument";
+bool readSource(const std::string& argument, bool itself, Streams& io, Source& source);
 
 // Flushes standard output and says so, with the reason, when it failed (a full disk, a closed
 // pipe). run() calls it after every command.

@@ -7,6 +7,8 @@
 #include <ostream>
 #include <sstream>
 
+#include <sys/stat.h>
+
 namespace kovra::cli {
 
 namespace {
@@ -27,13 +29,17 @@ int runImport(const Arguments& args, Streams& io)
     }
 
     Source source;
-    if (!readSource(args.inputs[0], io, source))
+    if (!readSource(args.inputs[0], from.has_value(), io, source))
         return exitNoInput;
     const formats::Decoded decoded =
         formats::decode(from.value_or(formats::detect(source.text)), source.text);
     if (decoded.fault) {
         io.err << "kovra-cli: " << source.name << ": " << formats::placeOf(decoded.fault) << ": "
                << decoded.fault.message << "\n";
+        struct stat status {};
+        if (from && source.name == argumentName && ::stat(args.inputs[0].c_str(), &status) == 0)
+            io.err << "kovra-cli: with --from, SOURCE is the puzzle itself; to read the file " << args.inputs[0]
+                   << " in that format, give - and the file as standard input\n";
         return exitBadInput;
     }
 
@@ -55,24 +61,30 @@ const Command importCommand{
     "Usage: kovra-cli import SOURCE [-o OUT.blg] [--from text|url|pzprv3|gameid]\n"
     "Reads a puzzle and writes the puzzle file the window saves after its islands were placed\n"
     "and \"解答モードへ\" was pressed (solve mode, no moves). SOURCE is a file, - for standard\n"
-    "input, or the URL or game id itself: an argument that names no existing file and reads as\n"
-    "a URL or a game id is the puzzle; anything else names a file. At most 1 MiB is read.\n"
+    "input, or the puzzle itself: with --from, or when it names no existing file and reads as a\n"
+    "URL or a game id. A URL or an id of another kind (another puzzle's URL, a Kanpen URL, a\n"
+    "random-seed id or another game's id of the collection) is refused, saying what it is.\n"
+    "Anything else names a file. At most 1 MiB is read.\n"
     "\n"
     "The format is recognised from the text, unless --from names it:\n"
     "  text    one board row a line, 1-8 an island, . or 0 an empty cell; all rows the same\n"
     "          length, 6 to 30 columns, 6 to 40 rows\n"
-    "  url     https://puzz.link/p?hashi/COLS/ROWS/BODY (hashikake and bridges too, any host)\n"
-    "  pzprv3  the web editor's file; the bridges of its answer are laid, and then the file is\n"
-    "          in solve mode with moves, with nothing to step back to\n"
-    "  gameid  WxHm2:DESC of the desktop puzzle collection's Bridges, or a save file of it\n"
+    "  url     https://puzz.link/p?hashi/COLS/ROWS/BODY (hashikake and bridges too, any host);\n"
+    "          BODY is read as the web editor reads it\n"
+    "  pzprv3  the web editor's file, lines ending in a line feed or /; the bridges of its answer\n"
+    "          are laid, and then the file is in solve mode with moves, with nothing to step back to\n"
+    "  gameid  WxHm2:DESC of the desktop puzzle collection's Bridges (WxH:DESC is m2 too), or a\n"
+    "          save file of it\n"
     "\n"
     "  -o, --output OUT.blg  the file to write; without it the file goes to standard output\n"
-    "      --from FORMAT     read SOURCE in this format\n"
+    "      --from FORMAT     read SOURCE in this format; SOURCE, unless -, is the puzzle itself\n"
     "\n"
     "Exit status 0; 65 when SOURCE is not a board Kovra can hold (the place and the reason are\n"
     "named and nothing is written): an island without a number or outside 1..8, a size outside\n"
-    "6..30 x 6..40, a bridge that does not run straight between two islands, a game id without\n"
-    "m2; 66 when SOURCE cannot be read; 73 when OUT could not be written.\n",
+    "6..30 x 6..40, islands side by side in a URL or a pzprv3 file (the web editor joins them\n"
+    "directly), a bridge that does not run straight between two islands, a game id for other than\n"
+    "2 bridges a pair, a URL or an id of another kind; 66 when SOURCE cannot be read; 73 when OUT\n"
+    "could not be written.\n",
     options, 1, 1, runImport};
 
 }  // namespace kovra::cli

@@ -7,14 +7,16 @@
 
 namespace kovra::cli {
 
-bool readSource(const std::string& argument, Streams& io, Source& source)
+bool readSource(const std::string& argument, bool itself, Streams& io, Source& source)
 {
-    // A file of that name wins; only an argument that names nothing is read as the puzzle itself.
+    // Without --from a file of that name wins; only an argument that names nothing is read as the
+    // puzzle itself.
     struct stat status {};
     const formats::Format looks = formats::detect(argument);
-    if (argument != "-" && ::lstat(argument.c_str(), &status) != 0 &&
-        (looks == formats::Format::url || looks == formats::Format::gameid)) {
-        source.name = "the argument";
+    if (argument != "-" &&
+        (itself || (::lstat(argument.c_str(), &status) != 0 &&
+                    (looks == formats::Format::url || looks == formats::Format::gameid)))) {
+        source.name = argumentName;
         source.text = argument;
         return true;
     }

@@ -63,7 +63,7 @@ Decoded decode(Format format, std::string_view text)
 Encoded encode(Format format, const Board& board)
 {
     switch (format) {
-    case Format::url: return {encodeUrl(board), {}};
+    case Format::url: return encodeUrl(board);
     case Format::pzprv3: return encodePzprv3(board);
     case Format::gameid: return encodeGameId(board);
     case Format::text: break;

@@ -61,8 +61,9 @@ struct Decoded {
     Fault fault;
 };
 
-// Which format `text` is in, from its first characters: a save file or a game id, a pzprv3
-// file, a URL; anything else is a text picture.
+// Which format `text` is in, from its first characters: a save file or any id of the desktop
+// collection, a pzprv3 file, a URL or any other address; anything else is a text picture. An id or
+// an address of another kind thus goes to the decoder that refuses it saying what it is.
 Format detect(std::string_view text);
 
 Decoded decode(Format format, std::string_view text);
@@ -76,8 +77,9 @@ struct Encoded {
     std::string refusal;  // not empty: the board cannot be written in this format, and why
 };
 
-// Writes the islands, and for pzprv3 the bridges too, of a board of any size. Refused: for pzprv3
-// a board that fails bridgeFault, for a game id one with islands side by side.
+// Writes the islands, and for pzprv3 the bridges too, of a board of any size. Refused: islands
+// side by side for all but text (the web editor joins them directly, the collection refuses
+// them), for pzprv3 a board that fails bridgeFault, for a game id fewer than 2 islands.
 Encoded encode(Format format, const Board& board);
 
 // The first bridge that Kovra's board cannot hold: one that does not run straight from an island

@@ -3,6 +3,8 @@
 
 #include "formats/reading.h"
 
+#include <algorithm>
+
 namespace kovra::formats {
 
 namespace {
@@ -10,9 +12,13 @@ namespace {
 using namespace detail;
 
 // The format's facts. A game id is PARAMS:DESC. PARAMS is WxH and then options: i, e, m and d
-// each with a number, and L. Only m, the most bridges that may join a pair, matters here.
+// each with a number, and L. Only m, the most bridges that may join a pair, matters here; without
+// it the collection plays with 2. PARAMS#SEED is a random-seed id: the collection makes the
+// puzzle from the seed with its own generator, so it names no puzzle Kovra could read.
 constexpr char sizeSeparator = 'x';
 constexpr char paramsEnd = ':';
+constexpr char seedStart = '#';
+constexpr char idSeparators[] = {paramsEnd, seedStart};
 constexpr char bridgeLimitOption = 'm';
 constexpr char numberedOptions[] = {'i', 'e', 'm', 'd'};
 constexpr char flagOption = 'L';
@@ -22,7 +28,9 @@ constexpr int lowestBridgeLimit = 1, highestBridgeLimit = 4;
 constexpr char firstDigitIsland = '1', lastDigitIsland = '9';   // islands 1..9
 constexpr char firstLetterIsland = 'A', lastLetterIsland = 'G'; // islands 10..16
 constexpr char firstRun = 'a', lastRun = 'z';                   // 1..26 empty cells
-// The collection refuses islands side by side, so the writer does too.
+// The collection refuses islands side by side and boards with fewer than 2 islands, so the
+// writer does too.
+constexpr int fewestIslands = 2;
 // A save file is records KEY:LENGTH:VALUE, each ending in a line feed, the key padded with spaces.
 // The first is SAVEFILE; GAME names the puzzle, PARAMS (CPARAMS for the game being played, when
 // there is one) gives its parameters, DESC its description. The moves after them are not read.
@@ -46,9 +54,10 @@ std::optional<Problem> readParams(std::string_view text, std::size_t pos, std::s
     const std::size_t widthAt = pos;
     const long width = readNumber(text, pos);
     if (width < 0)
-        return Problem{pos, "expected the size, WxH, here"};
+        return Problem{pos, "expected the size, WxH, here: not a game id of Bridges, which starts with it"};
     if (pos >= end || text[pos] != sizeSeparator)
-        return Problem{pos, std::string("expected '") + sizeSeparator + "' and the number of rows here"};
+        return Problem{pos, std::string("expected '") + sizeSeparator +
+                                "' and the number of rows here: not a game id of Bridges, which starts with WxH"};
     const std::size_t heightAt = ++pos;
     const long height = readNumber(text, pos);
     if (height < 0)
@@ -72,16 +81,14 @@ std::optional<Problem> readParams(std::string_view text, std::size_t pos, std::s
         const long value = numbered ? readNumber(text, pos) : -1;
         if (value < 0)
             return Problem{optionAt, "unexpected " + describeByte(static_cast<unsigned char>(option)) +
-                                         " in the parameters; they are WxH, then i, e, m and d with a number, and L"};
+                                         " in the parameters: not a game id of Bridges, whose parameters are "
+                                         "WxH, then i, e, m and d with a number, and L"};
         if (option == bridgeLimitOption) {
             limit = value;
             limitAt = optionAt;
         }
     }
-    if (limit < 0)
-        return Problem{end, "the parameters lack m2: Kovra plays the rules with at most 2 bridges "
-                            "between a pair"};
-    if (limit != kovraBridgeLimit) {
+    if (limit >= 0 && limit != kovraBridgeLimit) {
         const std::string option = std::string(1, bridgeLimitOption) + std::to_string(limit);
         if (limit < lowestBridgeLimit || limit > highestBridgeLimit)
             return Problem{limitAt, option + ": not a bridge limit of the game (m1 to m4)"};
@@ -133,7 +140,9 @@ std::optional<Problem> readDesc(std::string_view text, std::size_t pos, std::siz
 Decoded decodeId(std::string_view text, std::size_t start)
 {
     const std::size_t end = trimmedEnd(text, start);
-    const std::size_t colon = text.substr(0, end).find(paramsEnd, start);
+    // The collection takes whichever of ':' and '#' comes first.
+    const std::string_view separators(idSeparators, std::size(idSeparators));
+    const std::size_t colon = text.substr(0, end).find_first_of(separators, start);
     Decoded decoded;
     Params params;
     std::optional<Problem> problem;
@@ -141,6 +150,10 @@ Decoded decodeId(std::string_view text, std::size_t start)
         problem = Problem{end, std::string("a game id is PARAMS:DESC; no '") + paramsEnd + "' found"};
     if (!problem)
         problem = readParams(text, start, colon, params);
+    if (!problem && text[colon] == seedStart)
+        problem = Problem{colon, "a random-seed id: the desktop collection makes its puzzle from the seed "
+                                 "after '#' with its own generator; give the game id it shows for that "
+                                 "puzzle, WxHm2:DESC"};
     if (!problem)
         problem = readDesc(text, colon + 1, end, params, decoded.board);
     if (problem)
@@ -214,30 +227,30 @@ Decoded decodeSaveFile(std::string_view text, std::size_t pos)
 
 namespace detail {
 
+// Any id of the collection: PARAMS, letters and digits with at least one digit, then ':' (not
+// "://", an address) or '#'. Another game's is refused by the parameters' reader, naming it.
 bool looksLikeGameId(std::string_view text, std::size_t pos)
 {
     if (text.substr(pos).starts_with(saveFileStart))
         return true;
-    if (readNumber(text, pos) < 0 || pos >= text.size() || text[pos++] != sizeSeparator || readNumber(text, pos) < 0)
+    bool digit = false;
+    for (; pos < text.size() && (isDigit(text[pos]) || isLetter(text[pos])); ++pos)
+        digit = digit || isDigit(text[pos]);
+    if (!digit || pos >= text.size())
         return false;
-    while (pos < text.size() && (isDigit(text[pos]) || isLetter(text[pos])))
-        ++pos;
-    return pos < text.size() && text[pos] == paramsEnd;
+    return text[pos] == seedStart || (text[pos] == paramsEnd && !text.substr(pos).starts_with("://"));
 }
 
 Encoded encodeGameId(const Board& board)
 {
-    for (int y = 1; y <= board.height; ++y)
-        for (int x = 1; x <= board.width; ++x) {
-            if (board.islands[board.at(x, y)] == 0)
-                continue;
-            const bool right = x < board.width && board.islands[board.at(x + 1, y)] != 0;
-            const bool below = y < board.height && board.islands[board.at(x, y + 1)] != 0;
-            if (right || below)
-                return {{}, "islands side by side at " + cellName(x, y) + " and " +
-                                (right ? cellName(x + 1, y) : cellName(x, y + 1)) +
-                                "; the desktop collection takes no such puzzle"};
-        }
+    if (const auto pair = islandsSideBySide(board))
+        return {{}, sideBySideName(*pair) + "; the desktop collection takes no such puzzle"};
+    const auto islands =
+        std::count_if(board.islands.begin(), board.islands.end(), [](std::uint8_t n) { return n != 0; });
+    if (islands < fewestIslands)
+        return {{}, (islands == 0 ? std::string("no islands") : "only 1 island") +
+                        "; the desktop collection takes no puzzle with fewer than " +
+                        std::to_string(fewestIslands)};
     std::string text = std::to_string(board.width) + sizeSeparator + std::to_string(board.height) +
                        bridgeLimitOption + std::to_string(kovraBridgeLimit) + paramsEnd +
                        writeCells(board.islands, firstRun, lastRun);

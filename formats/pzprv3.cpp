@@ -9,7 +9,8 @@ namespace {
 
 using namespace std::string_view_literals;
 
-// The format's facts. One item a line; lines end in LF or CR-LF.
+// The format's facts. One item a line; lines end in LF, CR-LF or '/', which the web editor reads
+// as a line end wherever it stands (a file passed around as one line of text uses it).
 constexpr std::string_view versionLinePrefix = "v:";  // an optional first line
 constexpr std::string_view magic = "pzprv3";           // or pzprv3.N
 constexpr std::string_view puzzleName = "hashikake";
@@ -23,6 +24,8 @@ constexpr std::uint8_t segmentBridges[] = {0, 1, 2, 0};
 // What follows the answer (an info:{json} line, trial data) is not read. A file that ends after
 // the cells, or goes on with its info line, has no answer.
 constexpr std::string_view infoLinePrefix = "info:";
+constexpr char lineEnds[] = {'\n', '/'};
+// The web editor joins islands side by side directly; Kovra's board cannot, so they are refused.
 
 struct Line {
     std::size_t start = 0;
@@ -46,7 +49,7 @@ public:
         if (atEnd())
             return {text_.size(), {}};
         Line line{pos_, {}};
-        std::size_t end = text_.find('\n', pos_);
+        std::size_t end = text_.find_first_of(std::string_view(lineEnds, std::size(lineEnds)), pos_);
         if (end == std::string_view::npos)
             end = text_.size();
         pos_ = end + 1;
@@ -62,7 +65,7 @@ public:
     bool onlyBlankLeft() const
     {
         for (std::size_t i = pos_; i < text_.size(); ++i)
-            if (!detail::isSpace(text_[i]))
+            if (!detail::isSpace(text_[i]) && text_[i] != lineEnds[1])
                 return false;
         return true;
     }
@@ -132,6 +135,8 @@ bool looksLikePzprv3(std::string_view text, std::size_t pos)
 
 Encoded encodePzprv3(const Board& board)
 {
+    if (const auto pair = islandsSideBySide(board))
+        return {{}, joinedIslandsRefusal(*pair)};
     if (const auto fault = bridgeFault(board))
         return {{}, fault->message};
     std::string text = std::string(magic) + "\n" + std::string(puzzleName) + "\n" +
@@ -173,7 +178,8 @@ Decoded decodePzprv3(std::string_view text)
 
     const Line first = lines.next();
     if (!isMagic(first.text))
-        return fault(first.start, "not a pzprv3 file: its first line is pzprv3");
+        return fault(first.start, "not a pzprv3 file: expected pzprv3 (or pzprv3.N) on the first line, "
+                                  "after an optional v: line, found " + quoted(trimmed(first.text)));
     const Line name = lines.next();
     if (trimmed(name.text) != puzzleName)
         return fault(name.start, "not a hashi puzzle: expected hashikake on this line, found " +
@@ -236,6 +242,8 @@ Decoded decodePzprv3(std::string_view text)
             if (const std::string why = numberRefusal(number, x, y); !why.empty())
                 return fault(token.at, why);
             board.islands[board.at(x, y)] = static_cast<std::uint8_t>(number);
+            if (const auto pair = neighbourBefore(board, x, y))
+                return fault(token.at, joinedIslandsRefusal(*pair));
         }
     }
 

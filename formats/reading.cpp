@@ -115,6 +115,37 @@ std::string describeByte(int c)
 
 std::string cellName(int x, int y) { return "(" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
 
+std::optional<SideBySide> neighbourBefore(const Board& board, int x, int y)
+{
+    if (board.islands[board.at(x, y)] == 0)
+        return std::nullopt;
+    if (x > 1 && board.islands[board.at(x - 1, y)] != 0)
+        return SideBySide{x - 1, y, x, y};
+    if (y > 1 && board.islands[board.at(x, y - 1)] != 0)
+        return SideBySide{x, y - 1, x, y};
+    return std::nullopt;
+}
+
+std::optional<SideBySide> islandsSideBySide(const Board& board)
+{
+    for (int y = 1; y <= board.height; ++y)
+        for (int x = 1; x <= board.width; ++x)
+            if (const auto pair = neighbourBefore(board, x, y))
+                return pair;
+    return std::nullopt;
+}
+
+std::string sideBySideName(const SideBySide& pair)
+{
+    return "islands side by side at " + cellName(pair.x1, pair.y1) + " and " + cellName(pair.x2, pair.y2);
+}
+
+std::string joinedIslandsRefusal(const SideBySide& pair)
+{
+    return sideBySideName(pair) +
+           "; the web editor joins them directly, but Kovra's board has no cell between them for a bridge";
+}
+
 std::string writeCells(const std::vector<std::uint8_t>& islands, char firstRun, char lastRun)
 {
     const int longestRun = lastRun - firstRun + 1;

@@ -4,6 +4,7 @@
 
 #include "formats/formats.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,7 +16,7 @@ bool looksLikeGameId(std::string_view text, std::size_t pos);
 bool looksLikePzprv3(std::string_view text, std::size_t pos);
 bool looksLikeUrl(std::string_view text, std::size_t pos);
 std::string encodeText(const Board& board);
-std::string encodeUrl(const Board& board);
+Encoded encodeUrl(const Board& board);
 Encoded encodePzprv3(const Board& board);
 Encoded encodeGameId(const Board& board);
 
@@ -54,6 +55,19 @@ std::string describeByte(int c);
 
 // "(x, y)"
 std::string cellName(int x, int y);
+
+// Two islands side by side: (x2, y2) is right of or below (x1, y1).
+struct SideBySide {
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+};
+// The island at (x, y) and one left of it or else above it, as a reader meets them.
+std::optional<SideBySide> neighbourBefore(const Board& board, int x, int y);
+// The first such pair in reading order of the later island.
+std::optional<SideBySide> islandsSideBySide(const Board& board);
+// "islands side by side at (1, 1) and (2, 1)"
+std::string sideBySideName(const SideBySide& pair);
+// Why the web editor's formats cannot carry them: it joins them directly, Kovra's board cannot.
+std::string joinedIslandsRefusal(const SideBySide& pair);
 
 // The cells in reading order as the game id and the URL write them: an island as its digit, a run
 // of water as one letter, `firstRun` for one cell up to `lastRun` (a longer run takes several).

@@ -18,14 +18,30 @@ constexpr std::array typeSuffixes = {"_edit"sv, "_play"sv};
 constexpr std::array queryPrefixes = {"type=editor&"sv, "type=player&"sv};
 // BODY: the cells row by row, left to right, top to bottom, runs continuing across row ends.
 constexpr char unknownIsland = '.';
-constexpr char twoHexDigits = '-';    // a clue 16..255
-constexpr char threeHexDigits = '+';  // a clue 256..4095
+// A clue of several hex digits: the prefix, how many digits follow it, and what they are added to.
+struct LongClue {
+    char prefix;
+    int digits;
+    long offset;
+};
+constexpr LongClue longClues[] = {
+    {'-', 2, 0},     // 16..255
+    {'+', 3, 0},     // 256..4095
+    {'=', 3, 4096},  // 4096..8191
+    {'%', 3, 8192},  // 8192 and up
+};
 constexpr char firstRun = 'g', lastRun = 'z';  // 1..20 empty cells
-// 0-9 and a-f are a clue of that hex value; any other character is ignored, and so is whatever
-// follows once the board is full. A body that ends early leaves the rest of the board empty.
-// The writer adds a '/' when the body's last character is not a letter or digit, which a Kovra
-// board never gives: it ends in a digit or a run.
+// 0-9 and a-f are a clue of that hex value. Every other character is one empty cell, as the web
+// editor counts it (one UTF-16 unit: a character beyond U+FFFF is two), except line ends, which
+// it drops from the whole URL first. Whatever follows a full board is not read, and a body that
+// ends early leaves the rest of the board empty. The writer adds a '/' when the body's last
+// character is not a letter or digit, which a Kovra board never gives: it ends in a digit or a run.
+// The web editor joins islands side by side directly; Kovra's board cannot, so they are refused.
+// Addresses that hold puzzles in another way: Kanpen's, whose query is ?problem= or ?pzpr=.
+constexpr std::string_view kanpenHosts[] = {"kanpen.net"sv, "geocities.jp/pencil_applet"sv,
+                                            "geocities.co.jp/pencil_applet"sv};
 
+// A clue digit: 0-9 and a-f only.
 int hexValue(char c)
 {
     if (c >= '0' && c <= '9')
@@ -35,16 +51,41 @@ int hexValue(char c)
     return -1;
 }
 
-// Where the type name starts: after the first '?' and a type= prefix, or at `pos` without a '?'.
-// The part before the '?' is one word.
-std::size_t typeStart(std::string_view text, std::size_t pos)
+// A digit after a prefix, which the web editor reads with parseInt and so in either case.
+int prefixedHexValue(char c) { return c >= 'A' && c <= 'F' ? c - 'A' + 10 : hexValue(c); }
+
+const LongClue* longClueOf(char c)
+{
+    for (const LongClue& clue : longClues)
+        if (clue.prefix == c)
+            return &clue;
+    return nullptr;
+}
+
+// How many cells the web editor counts for the byte: a UTF-8 continuation byte none, the first
+// byte of a character beyond U+FFFF two, and line ends none.
+std::size_t cellsOfByte(unsigned char c)
+{
+    if (c == '\r' || c == '\n' || (c >= 0x80 && c < 0xC0))
+        return 0;
+    return c >= 0xF0 ? 2 : 1;
+}
+
+// Where the query after the first '?' of the first word starts, or npos.
+std::size_t queryStart(std::string_view text, std::size_t pos)
 {
     std::size_t end = pos;
     while (end < text.size() && !detail::isSpace(text[end]))
         ++end;
     const std::size_t query = text.substr(0, end).find('?', pos);
-    if (query != std::string_view::npos)
-        pos = query + 1;
+    return query == std::string_view::npos ? query : query + 1;
+}
+
+// Where the type name starts: after the first '?' and a type= prefix, or at `pos` without a '?'.
+std::size_t typeStart(std::string_view text, std::size_t pos)
+{
+    if (const std::size_t query = queryStart(text, pos); query != std::string_view::npos)
+        pos = query;
     for (std::string_view prefix : queryPrefixes)
         if (text.substr(pos).starts_with(prefix))
             return pos + prefix.size();
@@ -69,13 +110,61 @@ std::size_t afterType(std::string_view text, std::size_t pos)
     return std::string_view::npos;
 }
 
+// An address: its first word starts with a scheme and "://", or holds a '?'.
+bool isAddress(std::string_view text, std::size_t pos)
+{
+    std::size_t p = pos;
+    while (p < text.size() && detail::isLetter(text[p]))
+        ++p;
+    return (p > pos && text.substr(p).starts_with("://")) || queryStart(text, pos) != std::string_view::npos;
+}
+
+bool isKanpen(std::string_view text, std::size_t pos)
+{
+    const std::size_t query = queryStart(text, pos);
+    const std::string_view address = text.substr(pos, query == std::string_view::npos ? 0 : query - pos);
+    for (std::string_view host : kanpenHosts)
+        if (address.find(host) != std::string_view::npos)
+            return true;
+    return false;
+}
+
+// Why the text starting at `pos` is not a hashi URL, and where: the type name at `type` is not
+// one of hashi's.
+Fault notHashi(std::string_view text, std::size_t pos, std::size_t type)
+{
+    using detail::faultAtCharacter;
+    if (isKanpen(text, pos))
+        return faultAtCharacter(pos, "a Kanpen URL; Kovra reads the web editor's hashi URLs, " +
+                                         std::string(writtenStart) + "COLS/ROWS/BODY");
+    if (isAddress(text, pos)) {
+        std::size_t end = type;
+        while (end < text.size() && text[end] != '/' && !detail::isSpace(text[end]))
+            ++end;
+        std::string_view name = text.substr(type, end - type);
+        for (std::string_view suffix : typeSuffixes)
+            if (name.ends_with(suffix))
+                name.remove_suffix(suffix.size());
+        const bool typed = queryStart(text, pos) != std::string_view::npos && !name.empty();
+        if (typed && end < text.size() && text[end] == '/') {
+            constexpr std::size_t longest = 30;
+            return faultAtCharacter(type, "a URL of the web editor's " + std::string(name.substr(0, longest)) +
+                                              (name.size() > longest ? "..." : "") +
+                                              " puzzle, not of hashi (hashi, hashikake or bridges)");
+        }
+        return faultAtCharacter(type, "not a puzzle URL: expected ?hashi/COLS/ROWS/BODY, as in " +
+                                          std::string(writtenStart) + "COLS/ROWS/BODY");
+    }
+    return faultAtCharacter(type, "not a hashi URL: expected hashi/, hashikake/ or bridges/ here");
+}
+
 }  // namespace
 
 namespace detail {
 
 bool looksLikeUrl(std::string_view text, std::size_t pos)
 {
-    return afterType(text, typeStart(text, pos)) != std::string_view::npos;
+    return afterType(text, typeStart(text, pos)) != std::string_view::npos || isAddress(text, pos);
 }
 
 }  // namespace detail
@@ -93,8 +182,8 @@ Decoded decodeUrl(std::string_view text)
 
     const std::size_t type = typeStart(text, start);
     std::size_t pos = afterType(text, type);
-    if (pos == std::string_view::npos)
-        return fault(type, "not a hashi URL: expected hashi/, hashikake/ or bridges/ here");
+    if (pos == std::string_view::npos || isKanpen(text, start))
+        return {{}, notHashi(text, start, type)};
 
     const std::size_t colsAt = pos;
     const long cols = readNumber(text, pos);
@@ -120,7 +209,6 @@ Decoded decodeUrl(std::string_view text)
         const char c = text[pos];
         const int x = static_cast<int>(cell % static_cast<std::size_t>(cols)) + 1;
         const int y = static_cast<int>(cell / static_cast<std::size_t>(cols)) + 1;
-        long number = hexValue(c);
         if (c >= firstRun && c <= lastRun) {
             cell += static_cast<std::size_t>(c - firstRun + 1);
             continue;
@@ -128,33 +216,40 @@ Decoded decodeUrl(std::string_view text)
         if (c == unknownIsland)
             return fault(pos, unknownIslandRefusal(x, y));
         const std::size_t clueAt = pos;
-        if (c == twoHexDigits || c == threeHexDigits) {
-            const int digits = c == twoHexDigits ? 2 : 3;
+        long number = hexValue(c);
+        if (const LongClue* clue = longClueOf(c)) {
             number = 0;
-            for (int i = 1; i <= digits; ++i) {
-                const int digit = pos + 1 < text.size() ? hexValue(text[pos + 1]) : -1;
+            for (int i = 1; i <= clue->digits; ++i) {
+                const int digit = pos + 1 < text.size() ? prefixedHexValue(text[pos + 1]) : -1;
                 if (digit < 0)
                     return fault(pos + 1, std::string("'") + c + "' takes " +
-                                              std::to_string(digits) + " hex digits");
+                                              std::to_string(clue->digits) + " hex digits");
                 number = number * 16 + digit;
                 ++pos;
             }
+            number += clue->offset;
         } else if (number < 0) {
+            cell += cellsOfByte(static_cast<unsigned char>(c));
             continue;
         }
         if (const std::string why = numberRefusal(number, x, y); !why.empty())
             return fault(clueAt, why);
-        board.islands[cell++] = static_cast<std::uint8_t>(number);
+        board.islands[cell] = static_cast<std::uint8_t>(number);
+        if (const auto pair = neighbourBefore(board, x, y))
+            return fault(clueAt, joinedIslandsRefusal(*pair));
+        ++cell;
     }
     return decoded;
 }
 
-std::string detail::encodeUrl(const Board& board)
+Encoded detail::encodeUrl(const Board& board)
 {
+    if (const auto pair = islandsSideBySide(board))
+        return {{}, joinedIslandsRefusal(*pair)};
     std::string text(writtenStart);
     text += std::to_string(board.width) + "/" + std::to_string(board.height) + "/" +
             writeCells(board.islands, firstRun, lastRun);
-    return text + "\n";
+    return {text + "\n", {}};
 }
 
 }  // namespace kovra::formats

@@ -38,6 +38,11 @@ bool sideBySide(const Board& b)
     return false;
 }
 
+long islandCount(const Board& b)
+{
+    return std::count_if(b.islands.begin(), b.islands.end(), [](std::uint8_t n) { return n != 0; });
+}
+
 void requireHeld(const Board& b, bool bridgesAllowed)
 {
     require(b.width >= minBoardWidth && b.width <= maxBoardWidth);
@@ -91,7 +96,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (Format to : formats::allFormats) {
             const formats::Encoded written = formats::encode(to, board);
             if (!written.refusal.empty()) {
-                require(to == Format::gameid && sideBySide(board));
+                // Islands side by side: the web editor joins them, the collection refuses them;
+                // and the collection wants at least two islands.
+                require(to != Format::text && (sideBySide(board) || (to == Format::gameid && islandCount(board) < 2)));
                 continue;
             }
             require(formats::detect(written.text) == to);

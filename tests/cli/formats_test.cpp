@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace kovra::clitest {
 namespace {
 
@@ -102,6 +104,28 @@ TEST(ImportFormats, WhatTheBoardCannotHoldExits65NamingThePlaceAndWritesNothing)
          "kovra-cli: standard input: character 16: island without a number at (6, 1); every island needs its "
          "number, 1 to 8\n"},
         {{"-", "--from", "gameid"}, joined(solvable), "kovra-cli: standard input: character 42: a game id is PARAMS:DESC; no ':' found\n"},
+        // A clue the web editor writes with '=' is one island, of a number no island holds.
+        {{"https://puzz.link/p?hashi/6/6/=123zr"}, "",
+         "kovra-cli: the argument: character 31: island 4387 at (1, 1); an island needs 1 to 8 bridges\n"},
+        // Islands side by side, which the web editor joins directly.
+        {{"https://puzz.link/p?hashi/6/6/11zt"}, "",
+         "kovra-cli: the argument: character 32: islands side by side at (1, 1) and (2, 1); the web editor "
+         "joins them directly, but Kovra's board has no cell between them for a bridge\n"},
+        // URLs and ids of another kind say what they are, with --from or without.
+        {{"https://puzz.link/p?nurikabe/6/6/zv"}, "",
+         "kovra-cli: the argument: character 21: a URL of the web editor's nurikabe puzzle, not of hashi "
+         "(hashi, hashikake or bridges)\n"},
+        {{"https://puzz.link/p?nurikabe/6/6/zv", "--from", "url"}, "",
+         "kovra-cli: the argument: character 21: a URL of the web editor's nurikabe puzzle"},
+        {{"http://www.kanpen.net/hashi.html?problem=6/6/1 . 5 . . 2"}, "",
+         "kovra-cli: the argument: character 1: a Kanpen URL"},
+        {{"7x7i30e10m2d0#306022190263249"}, "", "kovra-cli: the argument: character 14: a random-seed id"},
+        {{"7x7i30e10m2d0#306022190263249", "--from", "gameid"}, "",
+         "kovra-cli: the argument: character 14: a random-seed id"},
+        {{"9x9n10:3e2g6a3c2i1b3h4d4a"}, "",
+         "kovra-cli: the argument: character 4: unexpected character 'n' in the parameters: not a game id of Bridges"},
+        {{"pzprv2/hashikake/6/6/", "--from", "pzprv3"}, "",
+         "kovra-cli: the argument: line 1, column 1: not a pzprv3 file: expected pzprv3 (or pzprv3.N) on the first line"},
     };
     for (const auto& c : cases)
         for (const std::string& out : {dir / "new.blg", dir / "kept.blg"}) {
@@ -114,6 +138,37 @@ TEST(ImportFormats, WhatTheBoardCannotHoldExits65NamingThePlaceAndWritesNothing)
         }
     EXPECT_FALSE(std::filesystem::exists(dir / "new.blg"));
     EXPECT_EQ(readFile(dir / "kept.blg"), "an older file");
+}
+
+TEST(ImportFormats, WithFromTheArgumentIsThePuzzleItself)
+{
+    TempDir dir;
+    writeFile(dir / "p.txt", joined(solvable));
+    const std::string expected = imported(dir, {dir / "p.txt"});
+
+    // A pzprv3 file on one line, with '/' for its line ends, as the web editor reads it too.
+    std::string slashes = pzprv3 + answer;
+    std::replace(slashes.begin(), slashes.end(), '\n', '/');
+    for (const std::vector<std::string>& args : {std::vector<std::string>{url, "--from", "url"},
+                                                 {gameId, "--from", "gameid"},
+                                                 {"6x6:1a5b2h3b1f2a4b2f", "--from", "gameid"},  // m2 by default
+                                                 {joined(solvable), "--from", "text"}}) {
+        EXPECT_EQ(imported(dir, args), expected) << args.front();
+    }
+    const std::string laid = imported(dir, {slashes, "--from", "pzprv3"});
+    writeFile(dir / "solved.pzprv3", pzprv3 + answer);
+    EXPECT_EQ(imported(dir, {dir / "solved.pzprv3"}), laid);
+
+    // Never a file name, even of a file that exists; the message says how to read one.
+    const std::string named = dir / "6x6m2:zz";
+    writeFile(named, gameId);
+    const Outcome outcome = runTool({"import", named, "--from", "gameid", "-o", dir / "x.blg"});
+    EXPECT_EQ(outcome.status, cli::exitBadInput);
+    EXPECT_EQ(outcome.err, "kovra-cli: the argument: character 1: expected the size, WxH, here: not a game id of "
+                           "Bridges, which starts with it\n"
+                           "kovra-cli: with --from, SOURCE is the puzzle itself; to read the file " +
+                               named + " in that format, give - and the file as standard input\n");
+    EXPECT_EQ(imported(dir, {"-", "--from", "gameid"}, gameId), expected);
 }
 
 TEST(ImportFormats, AnExistingFileWinsOverAnArgumentThatReadsAsAPuzzle)
@@ -145,23 +200,40 @@ TEST(ImportFormats, AnExistingFileWinsOverAnArgumentThatReadsAsAPuzzle)
 TEST(ExportFormats, RefusesWhatTheFormatCannotHoldAndUnknownFormats)
 {
     TempDir dir;
-    resetPuzzleState();
-    setBoard({"1.2...", "......", "..3...", "..4...", "......", "1-....", });  // side by side; a bridge into the water
-    puzzle.mode = modeSolveMoved;
-    puzzle.initState = 2;
-    writeFile(dir / "p.blg", bytesOf(encodePuzzleFile()));
-
-    const Outcome id = runTool({"export", dir / "p.blg", "--to", "gameid"});
-    EXPECT_EQ(id.status, cli::exitBadInput);
-    EXPECT_EQ(id.out, "");
-    EXPECT_EQ(id.err, "kovra-cli: " + dir / "p.blg" +
-                          ": islands side by side at (3, 3) and (3, 4); the desktop collection takes no such "
-                          "puzzle; nothing written\n");
-    const Outcome bridges = runTool({"export", dir / "p.blg", "--to", "pzprv3"});
-    EXPECT_EQ(bridges.status, cli::exitBadInput);
-    EXPECT_NE(bridges.err.find(": horizontal bridge ends in the water at (3, 6), not on an island"), std::string::npos)
-        << bridges.err;
-    EXPECT_EQ(runTool({"export", dir / "p.blg", "--to", "url"}).status, cli::exitSolved);
+    const Picture sideBySide = {"1.2...", "......", "..3...", "..4...", "......", "1-....", };
+    const Picture intoTheWater = {"1.2...", "......", "..3...", "......", "..4...", "1-....", };
+    const Picture oneIsland = {"......", "......", "..3...", "......", "......", "......", };
+    const struct {
+        Picture board;
+        std::string to;
+        std::string says;  // after the file's name; empty: written
+    } cases[] = {
+        {sideBySide, "gameid", "islands side by side at (3, 3) and (3, 4); the desktop collection takes no such puzzle"},
+        {sideBySide, "url", "islands side by side at (3, 3) and (3, 4); the web editor joins them directly, "
+                            "but Kovra's board has no cell between them for a bridge"},
+        {sideBySide, "pzprv3", "islands side by side at (3, 3) and (3, 4); the web editor joins them directly"},
+        {sideBySide, "text", ""},
+        {intoTheWater, "pzprv3", "horizontal bridge ends in the water at (3, 6), not on an island"},
+        {intoTheWater, "url", ""},
+        {oneIsland, "gameid", "only 1 island; the desktop collection takes no puzzle with fewer than 2"},
+        {oneIsland, "url", ""},
+    };
+    for (const auto& c : cases) {
+        resetPuzzleState();
+        setBoard(c.board);
+        puzzle.mode = modeSolveMoved;
+        puzzle.initState = 2;
+        writeFile(dir / "p.blg", bytesOf(encodePuzzleFile()));
+        const Outcome outcome = runTool({"export", dir / "p.blg", "--to", c.to});
+        if (c.says.empty()) {
+            EXPECT_EQ(outcome.status, cli::exitSolved) << c.to << ": " << outcome.err;
+            continue;
+        }
+        EXPECT_EQ(outcome.status, cli::exitBadInput) << c.to;
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_TRUE(outcome.err.starts_with("kovra-cli: " + dir / "p.blg" + ": " + c.says)) << outcome.err;
+        EXPECT_TRUE(outcome.err.ends_with("; nothing written\n")) << outcome.err;
+    }
 
     for (const std::vector<std::string>& args : {std::vector<std::string>{"export", dir / "p.blg", "--to", "png"},
                                                  std::vector<std::string>{"import", "-", "--from", "blg"}}) {

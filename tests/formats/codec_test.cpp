@@ -87,9 +87,6 @@ TEST(Url, ReadsPublishedPuzzlesAndWritesThemBackUnchanged)
          {".2.2.4.2.", "2.3.1....", ".1.2.4..2", "5.4.2.1..", "...2.3...", "..1.4.2.4", "3..3.4.2.",
           "....3.2.3", ".2.4.3.2."}},
         {"https://puzz.link/p?hashi/9/9/g1g4h4g22g3g1h1h2g1j23g4g4g5i3g2g3g2i2g2g2g33j2g3h2h3g1g23g3h2g2g", {}},
-        {"https://puzz.link/p?hashi/19/14/2g2g3g3g2i2g3g2q2g2g1h3g2g3h2v2i3g2h1g2h1g2g3p2g23g2g2g2j2g2i2h2"
-         "g3g3g33zh2h3g1h2g32h1g2g2h2j4g3h1h2l2g1j23g2h4g2g1h2h3g2o1g2h2p2g2i2k1g2g3g4j3h22g3h2",
-         {}},
     };
     for (const auto& c : cases) {
         const formats::Decoded d = formats::decodeUrl(c.url);
@@ -116,7 +113,12 @@ TEST(Url, TakesEveryWayOfWritingTheSamePuzzle)
              "  hashi/6/6/" + body + "\r\n",
              std::string("hashi/6/6/1g5h-02n3h1l2g4h+002l"),    // long forms of the clues
              std::string("hashi/6/6/1g5h2gggggggg3h1l2g4h2l"),  // runs split up
-             std::string("hashi/6/6/1g5h2n 3h1l2g4h2lA/"),      // other characters ignored
+             // Every other character is one cell, as the web editor counts them: one UTF-16 unit,
+             // a character beyond U+FFFF two; line ends are not counted.
+             std::string("hashi/6/6/1_5A 2n3h1l2G4h2l"),
+             std::string("hashi/6/6/1*5h2n3h1l2g4h2l"),
+             std::string("hashi/6/6/1g5\xC3\xA9\xC3\xA9" "2n3\xF0\x9F\x98\x80" "1l2g4h2l"),
+             std::string("hashi/6/6/1g5h2n3h\r\n1l2g4h2l"),
              std::string("hashi/6/6/1g5h2n3h1l2g4h2"),          // the rest of the board empty
              std::string("hashi/6/6/1g5h2n3h1l2g4h2l345."),     // nothing after a full board read
          }) {
@@ -129,10 +131,15 @@ TEST(Url, TakesEveryWayOfWritingTheSamePuzzle)
 TEST(Pzprv3, ReadsTheAnswersBridgesAndWritesThemBack)
 {
     const Board solved = boardOf(sixBySixSolved);
-    std::string crlf;
-    for (char c : pzprv3Solved)
+    // Lines end in LF, CR-LF or '/', which the web editor takes as a line end anywhere.
+    std::string crlf, slashes;
+    for (char c : pzprv3Solved) {
         crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    for (const std::string& text : {pzprv3Solved, crlf, "v:1\n" + replaced(pzprv3Solved, "pzprv3\n", "pzprv3.1\n")}) {
+        slashes += c == '\n' ? '/' : c;
+    }
+    const std::string mixed = replaced(replaced(pzprv3Solved, "1 1 2 2 2 \n", "1 1 2 2 2 /"), "6\n6\n", "6/6\r\n");
+    for (const std::string& text : {pzprv3Solved, crlf, slashes, mixed,
+                                    "v:1\n" + replaced(pzprv3Solved, "pzprv3\n", "pzprv3.1\n")}) {
         const formats::Decoded d = formats::decodePzprv3(text);
         ASSERT_FALSE(d.fault) << faultText(d);
         EXPECT_EQ(d.board, solved) << pictureOf(d.board);
@@ -146,7 +153,7 @@ TEST(Pzprv3, ReadsTheAnswersBridgesAndWritesThemBack)
 
     // Without an answer, or with its info line right after the cells, there are no bridges.
     const std::string cellsOnly = pzprv3Solved.substr(0, pzprv3Solved.find("1 1 2 2 2"));
-    for (const std::string& text : {cellsOnly, cellsOnly + "\n\n", cellsOnly + "info:{}\n"}) {
+    for (const std::string& text : {cellsOnly, cellsOnly + "\n\n", cellsOnly + "info:{}\n", cellsOnly + "//"}) {
         const formats::Decoded d = formats::decodePzprv3(text);
         ASSERT_FALSE(d.fault) << faultText(d);
         EXPECT_EQ(d.board, boardOf(sixBySix));
@@ -166,8 +173,9 @@ TEST(GameId, ReadsPublishedIdsAndSaveFilesAndWritesIdsBackUnchanged)
         ASSERT_FALSE(d.fault) << id << ": " << faultText(d);
         EXPECT_EQ(formats::encode(Format::gameid, d.board).text, id + "\n");
     }
+    // Without m the collection plays with 2 bridges a pair.
     for (const std::string id : {"7x7i30e10m2d0:3e2g6a3c2i1b3h4d4a", "7x7i30e10m2Ld0:3e2g6a3c2i1b3h4d4a",
-                                 " 7x7m2:3e2g6a3c2i1b3h4d4a\n"}) {
+                                 " 7x7m2:3e2g6a3c2i1b3h4d4a\n", "7x7:3e2g6a3c2i1b3h4d4a", "7x7i30e10d0:3e2g6a3c2i1b3h4d4a"}) {
         const formats::Decoded d = formats::decodeGameId(id);
         EXPECT_FALSE(d.fault) << id << ": " << faultText(d);
         EXPECT_EQ(d.board, boardOf(first)) << id;
@@ -200,14 +208,23 @@ TEST(Detect, TellsTheFormatsApartByTheirFirstCharacters)
         {"", Format::text},
         {"hello", Format::text},
         {"https://puzz.link/p?hashi/6/6/1g", Format::url},
-        {"https://puzz.link/p?slither/6/6/1g", Format::text},
+        // Any other address is a URL too, and any id of the desktop collection a game id, so that
+        // each is refused saying what it is.
+        {"https://puzz.link/p?slither/6/6/1g", Format::url},
+        {"http://www.kanpen.net/hashi.html?problem=6/6/", Format::url},
+        {"p?nurikabe/6/6/zv", Format::url},
+        {"localhost:8080", Format::text},
+        {"pzprv3/hashikake/6/6/", Format::pzprv3},
         {"hashikake_play/6/6/", Format::url},
         {"hashi 6 6", Format::text},
         {"\xEF\xBB\xBFpzprv3\nhashikake\n", Format::pzprv3},
         {"v:3\npzprv3\n", Format::pzprv3},
         {"7x7m2:3e2g", Format::gameid},
         {"10x12i30e10m2d0L:a", Format::gameid},
-        {"7x7#12345", Format::text},
+        {"7x7#12345", Format::gameid},
+        {"6x6:1a1zg", Format::gameid},
+        {"w8h8m5M5:3c4", Format::gameid},
+        {"v:3:4", Format::pzprv3},
         {"SAVEFILE:1:x\n", Format::gameid},
     };
     for (const auto& c : cases)
@@ -240,12 +257,38 @@ TEST(Formats, RefuseWhatKovrasBoardCannotHoldNamingThePlace)
         {Format::url, "hashi/6/6/0", "character 11: island 0 at (1, 1)"},
         {Format::url, "hashi/6/6/k-10", "character 12: island 16 at (6, 1)"},
         {Format::url, "hashi/6/6/z+100", "character 12: island 256 at (3, 4)"},
+        // The web editor's encoder writes 4096 and up with '=' and 8192 and up with '%'.
+        {Format::url, "https://puzz.link/p?hashi/6/6/=123zr", "character 31: island 4387 at (1, 1)"},
+        {Format::url, "hashi/6/6/k1=fff", "character 13: island 8191 at (1, 2)"},
+        {Format::url, "hashi/6/6/%fff", "character 11: island 12287 at (1, 1)"},
+        {Format::url, "hashi/6/6/-0A", "character 11: island 10 at (1, 1)"},
+        {Format::url, "hashi/6/6/1=12", "character 15: '=' takes 3 hex digits"},
+        {Format::url, "hashi/6/6/1%", "character 13: '%' takes 3 hex digits"},
+        {Format::url, "hashi/6/6/-1g", "character 13: '-' takes 2 hex digits"},
+        // Islands side by side, which the web editor joins directly; one published puzzle has them.
+        {Format::url, "https://puzz.link/p?hashi/6/6/11zt",
+         "character 32: islands side by side at (1, 1) and (2, 1); the web editor joins them directly, but "
+         "Kovra's board has no cell between them for a bridge"},
+        {Format::url, "hashi/6/6/1k1", "character 13: islands side by side at (1, 1) and (1, 2)"},
+        {Format::url, "hashi/6/6/g1_A __1", "character 18: islands side by side at (2, 1) and (2, 2)"},
+        {Format::url,
+         "https://puzz.link/p?hashi/19/14/2g2g3g3g2i2g3g2q2g2g1h3g2g3h2v2i3g2h1g2h1g2g3p2g23g2g2g2j2g2i2h2"
+         "g3g3g33zh2h3g1h2g32h1g2g2h2j4g3h1h2l2g1j23g2h4g2g1h2h3g2o1g2h2p2g2i2k1g2g3g4j3h22g3h2",
+         "character 55: islands side by side at (17, 1) and (17, 2)"},
         {Format::url, "https://puzz.link/p?hashi/6/6/3g1g2.g",
          "character 36: island without a number at (6, 1); every island needs its number, 1 to 8"},
         {Format::url, "hashi/6/6/-1", "character 13: '-' takes 2 hex digits"},
-        {Format::url, "https://puzz.link/p?slither/6/6/abc", "character 21: not a hashi URL"},
+        {Format::url, "https://puzz.link/p?slither/6/6/abc",
+         "character 21: a URL of the web editor's slither puzzle, not of hashi (hashi, hashikake or bridges)"},
+        {Format::url, "http://pzv.jp/p.html?type=player&nurikabe_edit/6/6/zv", "character 34: a URL of the web editor's nurikabe puzzle"},
+        {Format::url, "http://www.kanpen.net/hashi.html?problem=6/6/1 . 5 . . 2",
+         "character 1: a Kanpen URL; Kovra reads the web editor's hashi URLs, https://puzz.link/p?hashi/COLS/ROWS/BODY"},
+        {Format::url, "https://puzz.link/", "character 1: not a puzzle URL: expected ?hashi/COLS/ROWS/BODY"},
+        {Format::url, "https://puzz.link/list?page=2", "character 24: not a puzzle URL"},
         {Format::url, "hashi/six/6", "character 7: expected the number of columns"},
-        {Format::pzprv3, "pzprv2\n", "line 1, column 1: not a pzprv3 file"},
+        {Format::pzprv3, "pzprv2\n",
+         "line 1, column 1: not a pzprv3 file: expected pzprv3 (or pzprv3.N) on the first line, after an "
+         "optional v: line, found 'pzprv2'"},
         {Format::pzprv3, "pzprv3\nslither\n", "line 2, column 1: not a hashi puzzle: expected hashikake on this line, found 'slither'"},
         {Format::pzprv3, "pzprv3\nhashikake\n5\n6\n", "line 3, column 1: 5 rows; a board has 6 to 40 rows"},
         {Format::pzprv3, "pzprv3\nhashikake\n6\n31\n", "line 4, column 1: 31 columns"},
@@ -270,17 +313,25 @@ TEST(Formats, RefuseWhatKovrasBoardCannotHoldNamingThePlace)
         {Format::pzprv3, header + cells + answer.substr(0, answer.find("0 0 0 0 0 \n2 2")),
          "line 14, column 1: the file ends early: expected a line of bridge segments"},
         {Format::pzprv3, header + crossCells + crossAnswer, "line 18, column 3: bridges cross at (2, 3)"},
+        // Islands side by side, with a bridge between them or without.
         {Format::pzprv3, header + sideBySide + replaced(crossAnswer, "1 1 0 0 0", "1 0 0 0 0"),
-         "line 13, column 1: horizontal bridge between the islands side by side at (1, 3) and (2, 3); "
-         "there is no cell between them to hold it"},
+         "line 7, column 3: islands side by side at (1, 3) and (2, 3); the web editor joins them directly"},
+        {Format::pzprv3, header + sideBySide, "line 7, column 3: islands side by side at (1, 3) and (2, 3)"},
         {Format::gameid, "7x7m1:3e2g6a3c2i1b3h4d4a",
          "character 4: m1: at most 1 bridge between a pair; Kovra plays the rules with at most 2 (m2)"},
         {Format::gameid, "7x7m3:3e2g6a3c2i1b3h4d4a", "character 4: m3: at most 3 bridges between a pair"},
         {Format::gameid, "7x7i30e10m4d0:3e2g6a3c2i1b3h4d4a", "character 10: m4: at most 4 bridges"},
         {Format::gameid, "7x7m9:3e2g6a3c2i1b3h4d4a", "character 4: m9: not a bridge limit of the game (m1 to m4)"},
-        {Format::gameid, "7x7:3e2g6a3c2i1b3h4d4a", "character 4: the parameters lack m2"},
         {Format::gameid, "7x7m2", "character 6: a game id is PARAMS:DESC; no ':' found"},
         {Format::gameid, "7x7q2:3e2g6a3c2i1b3h4d4a", "character 4: unexpected character 'q' in the parameters"},
+        // A random-seed id names no puzzle but the one the collection generates; another game's id.
+        {Format::gameid, "7x7i30e10m2d0#306022190263249",
+         "character 14: a random-seed id: the desktop collection makes its puzzle from the seed after '#'"},
+        {Format::gameid, "7x7m3#3", "character 4: m3"},
+        {Format::gameid, "9x9n10:3e2g6a3c2i1b3h4d4a",
+         "character 4: unexpected character 'n' in the parameters: not a game id of Bridges"},
+        {Format::gameid, "w8h8m5M5:3c4", "character 1: expected the size, WxH, here: not a game id of Bridges"},
+        {Format::gameid, "5de:3c4", "character 2: expected 'x' and the number of rows here: not a game id of Bridges"},
         {Format::gameid, "5x7m2:3e2g6a3c2i1b3h4d4a", "character 1: 5 columns"},
         {Format::gameid, "7x41m2:3e2g6a3c2i1b3h4d4a", "character 3: 41 rows"},
         {Format::gameid, "7x7m2:3e2g9a3c2i1b3h4d4a", "character 11: island 9 at (1, 3)"},
@@ -309,11 +360,29 @@ TEST(Formats, RefuseWhatKovrasBoardCannotHoldNamingThePlace)
 
 TEST(Formats, WritersRefuseWhatTheFormatCannotHold)
 {
-    const formats::Encoded neighbours = formats::encode(Format::gameid, boardOf({
-        "1.2...", "......", "..3...", "..4...", "......", "......",
-    }));
-    EXPECT_EQ(neighbours.text, "");
-    EXPECT_EQ(neighbours.refusal, "islands side by side at (3, 3) and (3, 4); the desktop collection takes no such puzzle");
+    const Board sideBySide = boardOf({"1.2...", "......", "..3...", "..4...", "......", "......"});
+    const Board oneIsland = boardOf({"......", "......", "..3...", "......", "......", "......"});
+    const struct {
+        Format format;
+        Board board;
+        std::string refusal;
+    } cases[] = {
+        {Format::gameid, sideBySide,
+         "islands side by side at (3, 3) and (3, 4); the desktop collection takes no such puzzle"},
+        {Format::url, sideBySide,
+         "islands side by side at (3, 3) and (3, 4); the web editor joins them directly, but Kovra's board "
+         "has no cell between them for a bridge"},
+        {Format::pzprv3, sideBySide, "islands side by side at (3, 3) and (3, 4); the web editor joins them directly"},
+        // The collection refuses ids with fewer than two islands ("too few islands").
+        {Format::gameid, oneIsland, "only 1 island; the desktop collection takes no puzzle with fewer than 2"},
+        {Format::gameid, Board::empty(6, 6), "no islands; the desktop collection takes no puzzle with fewer than 2"},
+    };
+    for (const auto& c : cases) {
+        const formats::Encoded written = formats::encode(c.format, c.board);
+        EXPECT_EQ(written.text, "") << formatName(c.format);
+        EXPECT_TRUE(written.refusal.starts_with(c.refusal)) << written.refusal;
+    }
+    EXPECT_EQ(formats::encode(Format::url, oneIsland).refusal, "");
 
     Board broken = boardOf(sixBySixSolved);
     broken.right[broken.at(5, 1)] = 1;  // the double run from (3, 1) turns single at its end

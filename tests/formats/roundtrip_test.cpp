@@ -35,18 +35,19 @@ TEST(RoundTrip, EveryBoardSizeGoesThroughEveryFormatAndBack)
         }
 }
 
-TEST(RoundTrip, IslandsSideBySideGoEverywhereButIntoAGameId)
+// The web editor joins them directly and the collection refuses them; only Kovra's picture has them.
+TEST(RoundTrip, IslandsSideBySideGoOnlyIntoTheTextPicture)
 {
     std::mt19937 rng(41);
     for (int i = 0; i < 50; ++i) {
         const Board board = randomBoard(6 + i % 25, 6 + i % 35, rng, true);
-        for (Format format : {Format::text, Format::url, Format::pzprv3}) {
-            const formats::Decoded read = formats::decode(format, formats::encode(format, board).text);
-            ASSERT_FALSE(read.fault) << read.fault.message;
-            EXPECT_EQ(read.board, format == Format::pzprv3 ? board : islandsOf(board));
+        const formats::Decoded read = formats::decode(Format::text, formats::encode(Format::text, board).text);
+        ASSERT_FALSE(read.fault) << read.fault.message;
+        EXPECT_EQ(read.board, islandsOf(board));
+        for (Format format : {Format::url, Format::pzprv3, Format::gameid}) {
+            const formats::Encoded written = formats::encode(format, board);
+            EXPECT_TRUE(written.refusal.starts_with("islands side by side at ")) << pictureOf(board);
         }
-        const formats::Encoded id = formats::encode(Format::gameid, board);
-        EXPECT_TRUE(id.refusal.starts_with("islands side by side at ")) << pictureOf(board);
     }
     // Kovra's board holds them, so an id that has them (written by hand) is read.
     const formats::Decoded read = formats::decodeGameId("6x6m2:12zh");
