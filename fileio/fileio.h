@@ -32,8 +32,12 @@ struct FileRead {
                                       // before a read error are kept
 };
 
+// What a read takes. The window reads regular files only: a pipe whose writer stays open and
+// silent would hold it until the writer closes. kovra-cli reads pipes too.
+enum class ReadFrom { fileOrPipe, regularFile };
+
 // Reads `path` (following links) up to `maxBytes`. A pipe without a writer reads as empty.
-FileRead readFileLimited(const std::string& path, std::size_t maxBytes);
+FileRead readFileLimited(const std::string& path, std::size_t maxBytes, ReadFrom from = ReadFrom::fileOrPipe);
 
 // Replaces `path` with `bytes`; returns "" when done, otherwise why not (the target untouched).
 [[nodiscard]] std::string writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes);

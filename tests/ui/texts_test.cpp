@@ -1,0 +1,149 @@
+// Qt's own dialogs as the window opens them: Japanese throughout, and the file dialog's detail
+// columns as wide as what they show.
+#include "ui/commands.h"
+
+#include "modal.h"
+#include "running_app.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTreeView>
+
+namespace kovra::ui {
+namespace {
+
+// Names and symbols that are no English: buttons' "OK", the PDF printer, unit symbols.
+const QRegularExpression notEnglish(QStringLiteral(R"(\b(OK|PDF)\b|\([A-Za-z]{1,2}\))"));
+const QRegularExpression englishWord(QStringLiteral("[A-Za-z]{2,}"));
+// Lists of names rather than texts: papers, printers, the program's own file filter, paths.
+const QStringList listsOfNames = {QStringLiteral("pageSizeCombo"), QStringLiteral("printers"),
+                                  QStringLiteral("fileTypeCombo"), QStringLiteral("lookInCombo")};
+
+// Every text a dialog has, shown or not yet shown, that holds an English word, as "name: text".
+QStringList englishIn(QWidget* dialog)
+{
+    QStringList found;
+    const auto look = [&](const QObject* where, const QString& text) {
+        QString rest = text;
+        rest.remove(notEnglish);
+        if (rest.contains(englishWord))
+            found << where->objectName() + QStringLiteral(": ") + text;
+    };
+    look(dialog, dialog->windowTitle());
+    for (QWidget* widget : dialog->findChildren<QWidget*>()) {
+        look(widget, widget->toolTip());
+        if (auto* label = qobject_cast<QLabel*>(widget))
+            look(label, label->text());
+        if (auto* button = qobject_cast<QAbstractButton*>(widget))
+            look(button, button->text());
+        if (auto* group = qobject_cast<QGroupBox*>(widget))
+            look(group, group->title());
+        if (auto* tabs = qobject_cast<QTabWidget*>(widget))
+            for (int i = 0; i < tabs->count(); ++i)
+                look(tabs, tabs->tabText(i));
+        if (auto* combo = qobject_cast<QComboBox*>(widget); combo && !listsOfNames.contains(combo->objectName()))
+            for (int i = 0; i < combo->count(); ++i)
+                look(combo, combo->itemText(i));
+        for (const QAction* action : widget->actions()) {
+            look(widget, action->text());
+            look(widget, action->toolTip());
+        }
+    }
+    return found;
+}
+
+using QtDialogTest = RunningApp;
+
+TEST_F(QtDialogTest, PrintPreviewAndPageSetupSpeakJapanese)
+{
+    QStringList english;
+    for (int id : {ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_SETUP}) {
+        SCOPED_TRACE(id);
+        bool seen = false;
+        modal::onNextModal([&](QWidget* dialog) {
+            seen = true;
+            // The printer's properties: paper and the options a printer adds.
+            if (auto* properties = dialog->findChild<QAbstractButton*>(QStringLiteral("properties"))) {
+                modal::onNextModal([&](QWidget* inner) {
+                    english << englishIn(inner);
+                    QMetaObject::invokeMethod(inner, "reject", Qt::QueuedConnection);
+                }, dialog);
+                properties->click();
+            }
+            english << englishIn(dialog);
+            QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
+        });
+        app->router().route(id);
+        EXPECT_TRUE(seen);
+    }
+    EXPECT_TRUE(english.isEmpty()) << english.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(QtDialogTest, FileDialogShowsJapaneseSizesAndWholeColumnsAtAnyWidth)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    for (const auto& [name, size] : {std::pair{"small.blg", 69}, std::pair{"large.blg", 3000}}) {
+        QFile file(folder.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(size, 'x'));
+    }
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("folder")));
+
+    QStringList sizes;
+    std::vector<std::string> cut;
+    modal::onNextModal([&](QWidget* modalWidget) {
+        auto* dialog = qobject_cast<QFileDialog*>(modalWidget);
+        ASSERT_NE(dialog, nullptr);
+        dialog->setDirectory(folder.path());
+        dialog->setViewMode(QFileDialog::Detail);
+        auto* details = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+        ASSERT_NE(details, nullptr);
+        QAbstractItemModel* model = details->model();
+        // The rows come at once, their types and dates a little later from a worker.
+        const auto loaded = [&] {
+            const QModelIndex root = details->rootIndex();
+            if (model->rowCount(root) != 3)
+                return false;
+            for (int row = 0; row < 3; ++row)
+                if (model->index(row, 2, root).data().toString().isEmpty() ||
+                    model->index(row, 3, root).data().toString().isEmpty())
+                    return false;
+            return true;
+        };
+        EXPECT_TRUE(QTest::qWaitFor(loaded, 5000));
+        for (int row = 0; row < model->rowCount(details->rootIndex()); ++row)
+            sizes << model->index(row, 1, details->rootIndex()).data().toString();
+
+        const QAbstractItemView* view = details;  // sizeHintForColumn is public there
+        QHeaderView* header = details->header();
+        for (int width : {360, 640, 1200}) {
+            dialog->resize(width, 480);
+            QTest::qWait(50);
+            for (int column = 1; column <= 3; ++column) {
+                const int needed = std::max(view->sizeHintForColumn(column), header->sectionSizeHint(column));
+                if (header->sectionSize(column) < needed)
+                    cut.push_back("width " + std::to_string(width) + ", column " + std::to_string(column) + ": " +
+                                  std::to_string(header->sectionSize(column)) + " < " + std::to_string(needed));
+            }
+        }
+        QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
+    });
+    app->router().route(ID_FILE_OPEN);
+
+    sizes.sort();
+    EXPECT_EQ(sizes, QStringList({QString(), QStringLiteral("2.93 Kバイト"), QStringLiteral("69 バイト")}));
+    EXPECT_TRUE(cut.empty()) << cut.front();
+}
+
+}  // namespace
+}  // namespace kovra::ui
