@@ -30,4 +30,12 @@ expect_cell 1 1 $(atlas_done_island 3)
 click_upper $W          # then marking (1, 1)
 expect_cell 1 1 $(atlas_island 3)
 
+# A pipe whose writer stays open and silent: the window reads regular files only, so it comes up
+# at once with the cannot-read message instead of waiting for the writer to close.
+mkfifo "$E2E_OUT/silent.blg"
+exec 7<>"$E2E_OUT/silent.blg"
+restart "$E2E_OUT/silent.blg"
+e2e_expect_running "the window given a silent pipe"
+exec 7>&-
+
 e2e_finish

@@ -88,6 +88,43 @@ TEST_F(QtDialogTest, PrintPreviewAndPageSetupSpeakJapanese)
     EXPECT_TRUE(english.isEmpty()) << english.join(QLatin1Char('\n')).toStdString();
 }
 
+// The page bounds on a picture of the page preview: its paper is the palette's lightest colour.
+QRect paperIn(const QImage& picture, QRgb paper)
+{
+    QRect bounds;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (picture.pixel(x, y) == paper)
+                bounds |= QRect(x, y, 1, 1);
+    return bounds;
+}
+
+// Qt's page preview fills the page with Latin filler text; the window shows its own page there,
+// following the paper and orientation chosen.
+TEST_F(QtDialogTest, PageSetupPreviewsItsOwnPage)
+{
+    QStringList shown;
+    QSize portrait, landscape;
+    modal::onNextModal([&](QWidget* dialog) {
+        QWidget* frame = dialog->findChild<QWidget*>(QStringLiteral("preview"));
+        ASSERT_NE(frame, nullptr);
+        for (QWidget* page : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (page->isVisible())
+                shown << page->objectName();
+        if (QWidget* page = frame->findChild<QWidget*>(QStringLiteral("samplePage"))) {
+            const QRgb paper = page->palette().light().color().rgb();
+            portrait = paperIn(page->grab().toImage(), paper).size();
+            dialog->findChild<QAbstractButton*>(QStringLiteral("landscape"))->click();
+            landscape = paperIn(page->grab().toImage(), paper).size();
+        }
+        QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
+    });
+    app->router().route(ID_FILE_PRINT_SETUP);
+    EXPECT_EQ(shown, QStringList{QStringLiteral("samplePage")});
+    EXPECT_GT(portrait.height(), portrait.width());
+    EXPECT_GT(landscape.width(), landscape.height());
+}
+
 TEST_F(QtDialogTest, FileDialogShowsJapaneseSizesAndWholeColumnsAtAnyWidth)
 {
     QTemporaryDir folder;
