@@ -265,6 +265,12 @@ void prepareFileDialog(QFileDialog& dialog)
         header->setStretchLastSection(false);
         for (int column = 0; column < header->count(); ++column)
             header->setSectionResizeMode(column, column == 0 ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
+        // Qt keeps the header's state for the next file dialog of every Qt program: the widths
+        // are left to it, the modes are not.
+        QObject::connect(&dialog, &QDialog::finished, header, [header] {
+            for (int column = 0; column < header->count(); ++column)
+                header->setSectionResizeMode(column, QHeaderView::Interactive);
+        });
     }
 }
 

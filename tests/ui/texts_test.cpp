@@ -14,6 +14,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QSettings>
+#include <QStandardItemModel>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTreeView>
@@ -135,6 +138,9 @@ TEST_F(QtDialogTest, FileDialogShowsJapaneseSizesAndWholeColumnsAtAnyWidth)
         file.write(QByteArray(size, 'x'));
     }
     ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("folder")));
+    // Qt's file dialog restores the header it saved last time, and saves it again when closed.
+    QTemporaryDir settings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
 
     QStringList sizes;
     std::vector<std::string> cut;
@@ -176,6 +182,18 @@ TEST_F(QtDialogTest, FileDialogShowsJapaneseSizesAndWholeColumnsAtAnyWidth)
         QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
     });
     app->router().route(ID_FILE_OPEN);
+
+    // What it leaves for the next file dialog of any Qt program sizes nothing by itself.
+    QHeaderView saved(Qt::Horizontal);
+    QStandardItemModel columns(0, 4);
+    saved.setModel(&columns);
+    ASSERT_TRUE(saved.restoreState(QSettings(QSettings::UserScope, QStringLiteral("QtProject"))
+                                       .value(QStringLiteral("FileDialog/treeViewHeader"))
+                                       .toByteArray()));
+    for (int column = 0; column < 4; ++column)
+        EXPECT_EQ(saved.sectionResizeMode(column), QHeaderView::Interactive) << column;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
 
     sizes.sort();
     EXPECT_EQ(sizes, QStringList({QString(), QStringLiteral("2.93 Kバイト"), QStringLiteral("69 バイト")}));
