@@ -123,7 +123,7 @@ bool windowlessCommandLine(int argc, char* argv[])
 
 bool standardOutputWritten()
 {
-    // errno is only looked at when a call failed; an earlier failed write leaves its own.
+    // errno is only looked at when a write or the flush failed, and then says why.
     const bool flushed = std::fflush(stdout) == 0;
     const int error = errno;
     if (flushed && !std::ferror(stdout))

@@ -35,6 +35,7 @@ bool windowlessCommandLine(int argc, char* argv[]);
 
 // Flushes standard output and, when that or an earlier write failed (a full disk, a closed pipe),
 // says so on standard error with the system's reason, as kovra-cli does after every command.
+// Clear errno before writing, so the reason is the write's own.
 bool standardOutputWritten();
 
 // Before the QApplication exists, for a run that shows no window: Qt's complaint that the

@@ -15,6 +15,7 @@
 #include <QLocale>
 #include <QPageSetupDialog>
 
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 
@@ -68,6 +69,7 @@ bool CKovraApp::InitInstance(const QStringList& arguments)
         return false;
     }
     if (parser.isSet(QStringLiteral("help"))) {
+        errno = 0;
         std::printf("%s", qPrintable(parser.helpText()));
         m_exitStatus = standardOutputWritten() ? exportDone : exportCannotWrite;
         return false;

@@ -13,8 +13,8 @@ int main(int argc, char* argv[])
     // Answered before any window system is touched, so it works without a display.
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--version") == 0 || std::strcmp(argv[i], "-v") == 0) {
-            std::printf("kovra %s\n", kovra::ui::version::productVersion);
             errno = 0;
+            std::printf("kovra %s\n", kovra::ui::version::productVersion);
             return kovra::ui::standardOutputWritten() ? kovra::ui::exportDone : kovra::ui::exportCannotWrite;
         }
 

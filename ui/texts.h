@@ -1,6 +1,7 @@
 // Japanese for what the window would otherwise show in English: the texts Qt's Japanese catalogue
-// lacks in the dialogs the window opens, the file dialog's size units, and the file layer's own
-// reasons. The command line (--help, --export's messages) stays English, as kovra-cli's does.
+// lacks in the dialogs the window opens, the page setup's sample page, the file dialog's size
+// units, and the file layer's own reasons. The command line (--help, --export's messages) stays
+// English, as kovra-cli's does.
 #pragma once
 
 #include <QString>
@@ -12,8 +13,9 @@ class QFileDialog;
 
 namespace kovra::ui {
 
-// Qt's Japanese catalogue and the texts it lacks. Installed once, when a window is about to be
-// shown: a run that only prints or exports never loads the catalogue, and speaks English.
+// Qt's Japanese catalogue, the texts it lacks, and a Japanese sample page in every page setup.
+// Installed once, when a window is about to be shown: a run that only prints or exports never
+// loads the catalogue, and speaks English.
 void installJapaneseTexts(QApplication& application);
 
 // A file dialog as the window opens one (read, save, export): sizes in Japanese units, and the
