@@ -21,13 +21,13 @@ constexpr std::size_t readChunk = 64 * 1024;
 std::string reasonOf(int error) { return std::strerror(error); }
 
 // Devices are never opened: opening one may already act (a tape rewinds, a watchdog starts).
-std::string readRefusal(mode_t mode)
+std::string readRefusal(mode_t mode, ReadFrom from)
 {
-    if (S_ISREG(mode) || S_ISFIFO(mode))
+    if (S_ISREG(mode) || (S_ISFIFO(mode) && from == ReadFrom::fileOrPipe))
         return {};
     if (S_ISDIR(mode))
         return reasonOf(EISDIR);
-    return "not a regular file or a pipe";
+    return from == ReadFrom::regularFile ? "not a regular file" : "not a regular file or a pipe";
 }
 
 std::string writeRefusal(mode_t mode)
@@ -230,7 +230,7 @@ std::string writeNamed(const std::string& target, const std::string& folder, con
 
 }  // namespace
 
-FileRead readFileLimited(const std::string& path, std::size_t maxBytes)
+FileRead readFileLimited(const std::string& path, std::size_t maxBytes, ReadFrom from)
 {
     FileRead result;
     struct stat st {};
@@ -238,7 +238,7 @@ FileRead readFileLimited(const std::string& path, std::size_t maxBytes)
         result.error = reasonOf(errno);
         return result;
     }
-    if (result.error = readRefusal(st.st_mode); !result.error.empty())
+    if (result.error = readRefusal(st.st_mode, from); !result.error.empty())
         return result;
     // Non-blocking, so a pipe without a writer opens at once instead of waiting for one.
     Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
@@ -251,7 +251,7 @@ FileRead readFileLimited(const std::string& path, std::size_t maxBytes)
         result.error = reasonOf(errno);
         return result;
     }
-    if (result.error = readRefusal(st.st_mode); !result.error.empty())
+    if (result.error = readRefusal(st.st_mode, from); !result.error.empty())
         return result;
     // Blocking again, so a pipe whose writer is slow is still read whole; one without a writer
     // reads as empty.

@@ -34,8 +34,12 @@ struct FileRead {
                                       // before a read error are kept
 };
 
+// What a read takes. The window reads regular files only: a pipe whose writer stays open and
+// silent would hold it until the writer closes. kovra-cli reads pipes too.
+enum class ReadFrom { fileOrPipe, regularFile };
+
 // Reads `path` (following links) up to `maxBytes`. A pipe without a writer reads as empty.
-FileRead readFileLimited(const std::string& path, std::size_t maxBytes);
+FileRead readFileLimited(const std::string& path, std::size_t maxBytes, ReadFrom from = ReadFrom::fileOrPipe);
 
 // Where the bytes wait for their name; `named` is for tests of that way on any file system.
 enum class Temporary { unnamedWherePossible, named };

@@ -11,7 +11,9 @@
 #include <QImage>
 #include <QPainter>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -74,7 +76,7 @@ bool openAsWindow(CKovraView& window, QImage& screen, const QString& path)
 // Why the read command ended with message 3; it does not say so itself.
 QString whyUnreadable(const QString& path)
 {
-    const FileRead read = readFileLimited(path.toStdString(), maxPuzzleFileSize);
+    const FileRead read = readFileLimited(path.toStdString(), maxPuzzleFileSize, ReadFrom::regularFile);
     if (!read.error.empty())
         return QString::fromStdString(read.error);
     const PuzzleState kept = puzzle;
@@ -117,6 +119,36 @@ bool windowlessCommandLine(int argc, char* argv[])
                 return true;
     }
     return false;
+}
+
+bool standardOutputWritten()
+{
+    // errno is only looked at when a write or the flush failed, and then says why.
+    const bool flushed = std::fflush(stdout) == 0;
+    const int error = errno;
+    if (flushed && !std::ferror(stdout))
+        return true;
+    std::fprintf(stderr, "kovra: cannot write to standard output: %s\n", error != 0 ? std::strerror(error) : "write error");
+    return false;
+}
+
+namespace {
+
+QtMessageHandler passOn = nullptr;
+
+void withoutRuntimeFolder(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
+        return;
+    passOn(type, context, message);
+}
+
+}  // namespace
+
+void quietWindowlessMessages()
+{
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        passOn = qInstallMessageHandler(withoutRuntimeFolder);
 }
 
 void addExportOptions(QCommandLineParser& parser)

@@ -33,6 +33,16 @@ enum ExportStatus : int {
 // can be chosen and no display is needed.
 bool windowlessCommandLine(int argc, char* argv[]);
 
+// Flushes standard output and, when that or an earlier write failed (a full disk, a closed pipe),
+// says so on standard error with the system's reason, as kovra-cli does after every command.
+// Clear errno before writing, so the reason is the write's own.
+bool standardOutputWritten();
+
+// Before the QApplication exists, for a run that shows no window: Qt's complaint that the
+// session has no runtime folder (a plain root shell) is dropped, since such a run never uses
+// one; every other message passes.
+void quietWindowlessMessages();
+
 // --export, --page-size and --scale, for the program's one command-line parser.
 void addExportOptions(QCommandLineParser& parser);
 

@@ -6,16 +6,16 @@
 #include "ui/kovraview.h"
 #include "ui/mainframe.h"
 #include "ui/printing.h"
+#include "ui/texts.h"
 #include "ui/version.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFont>
-#include <QLibraryInfo>
 #include <QLocale>
 #include <QPageSetupDialog>
-#include <QTranslator>
 
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 
@@ -24,28 +24,6 @@
 static void initResources() { Q_INIT_RESOURCE(kovra); }
 
 namespace kovra::ui {
-
-namespace {
-
-// Qt 6 asks for the file dialog's type names ("Folder", "Drive", ...) in a context of their own
-// that the Japanese catalogue does not have yet; Qt 5 asked for the same texts as QFileDialog's,
-// and there the catalogue has them.
-class FileTypeNames : public QTranslator {
-public:
-    FileTypeNames(const QTranslator& catalogue, QObject* parent) : QTranslator(parent), m_catalogue(catalogue) {}
-    bool isEmpty() const override { return false; }
-    QString translate(const char* context, const char* sourceText, const char*, int n) const override
-    {
-        if (qstrcmp(context, "QAbstractFileIconProvider") != 0)
-            return {};
-        return m_catalogue.translate("QFileDialog", sourceText, nullptr, n);
-    }
-
-private:
-    const QTranslator& m_catalogue;
-};
-
-}  // namespace
 
 void useJapaneseLocale()
 {
@@ -71,15 +49,6 @@ void setUpApplication(QApplication& application)
     QFont::insertSubstitution(QStringLiteral("ＭＳ 明朝"), QStringLiteral("IPAMincho"));
     QFont::insertSubstitution(QStringLiteral("ＭＳ Ｐ明朝"), QStringLiteral("IPAPMincho"));
     application.setFont(dialogFont());
-
-    // Qt's own dialogs and buttons speak Japanese too. The catalogue is asked first, the gap
-    // filler only for what it lacks (the translator installed last is asked first).
-    auto* catalogue = new QTranslator(&application);
-    if (catalogue->load(QLocale(QLocale::Japanese), QStringLiteral("qtbase"), QStringLiteral("_"),
-                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        QApplication::installTranslator(new FileTypeNames(*catalogue, &application));
-        QApplication::installTranslator(catalogue);
-    }
 }
 
 CKovraApp::CKovraApp() = default;
@@ -100,7 +69,9 @@ bool CKovraApp::InitInstance(const QStringList& arguments)
         return false;
     }
     if (parser.isSet(QStringLiteral("help"))) {
+        errno = 0;
         std::printf("%s", qPrintable(parser.helpText()));
+        m_exitStatus = standardOutputWritten() ? exportDone : exportCannotWrite;
         return false;
     }
     if (const std::optional<int> status = runExport(parser)) {
@@ -108,6 +79,8 @@ bool CKovraApp::InitInstance(const QStringList& arguments)
         return false;
     }
 
+    // Only now: what the command line printed stays English, as kovra-cli's does.
+    installJapaneseTexts(*qApp);
     m_frame = std::make_unique<CMainFrame>(m_router);
     m_view = new CKovraView(m_frame.get());
     m_frame->setCentralWidget(m_view);

@@ -11,6 +11,7 @@
 #include "ui/printpage.h"
 #include "ui/printing.h"
 #include "ui/sizedlg.h"
+#include "ui/texts.h"
 #include "ui/tools.h"
 
 #include <QAbstractButton>
@@ -131,6 +132,7 @@ namespace {
 QString choosePuzzleFile(QWidget* parent, QFileDialog::AcceptMode mode)
 {
     QFileDialog dialog(parent);
+    prepareFileDialog(dialog);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilter(QStringLiteral("Data Files (*.blg)"));
@@ -155,7 +157,8 @@ void CKovraView::OnReadProblem()
 void CKovraView::readProblem(const QString& path)
 {
     // Nothing beyond the largest possible puzzle is ever looked at; a read error ends the bytes.
-    const FileRead file = readFileLimited(QFile::encodeName(path).toStdString(), maxPuzzleFileSize);
+    const FileRead file =
+        readFileLimited(QFile::encodeName(path).toStdString(), maxPuzzleFileSize, ReadFrom::regularFile);
     if (!file.opened)
         puzzleFileNotOpened();
     else if (decodePuzzleFile(file.bytes.data(), file.bytes.size()).complete)
@@ -192,7 +195,7 @@ bool CKovraView::saveProblem(const QString& path, QString* error)
         return true;
     }
     if (error)
-        *error = QString::fromLocal8Bit(failure);  // the system's reason, in the user's language
+        *error = windowReason(failure);
     return false;
 }
 

@@ -12,6 +12,7 @@
 #include "ui/kovraview.h"
 #include "ui/mainframe.h"
 #include "ui/newpuzzledlg.h"
+#include "ui/texts.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -318,9 +319,10 @@ bool CTools::openImported(const QString& text, const QString& from)
 bool CTools::openImportedFile(const QString& path)
 {
     const QString name = QFileInfo(path).fileName();
-    const FileRead file = readFileLimited(QFile::encodeName(path).toStdString(), largestPastedText);
+    const FileRead file =
+        readFileLimited(QFile::encodeName(path).toStdString(), largestPastedText, ReadFrom::regularFile);
     if (!file.opened || !file.error.empty()) {
-        inform(QStringLiteral("%1を読み込めません。\n%2").arg(name, QString::fromLocal8Bit(file.error)));
+        inform(QStringLiteral("%1を読み込めません。\n%2").arg(name, windowReason(file.error)));
         return false;
     }
     if (file.truncated) {
@@ -387,6 +389,7 @@ const ExportChoice* exportChoiceFor(const QString& path)
 void CTools::exportPicture()
 {
     QFileDialog dialog(m_frame);
+    prepareFileDialog(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     QStringList filters;
@@ -423,7 +426,8 @@ bool CTools::exportTo(const QString& path)
     if (writeOutputFile(path, renderPuzzles({puzzle}, options), &reason))
         return true;
     QMessageBox::warning(m_frame, QApplication::applicationName(),
-                         QStringLiteral("%1 に保存できませんでした。\n%2").arg(QDir::toNativeSeparators(path), reason));
+                         QStringLiteral("%1 に保存できませんでした。\n%2")
+                             .arg(QDir::toNativeSeparators(path), windowReason(reason.toStdString())));
     return false;
 }
 

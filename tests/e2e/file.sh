@@ -57,4 +57,12 @@ strip unreadable.png
 [ "$(compare -metric AE "$E2E_OUT/after-log.png" "$E2E_OUT/start.png" null: 2>&1 || true)" != 0 ] ||
     fail "the status strip did not change"
 
+# A pipe whose writer stays open and silent: the window reads regular files only, so it comes up
+# at once with the cannot-read message instead of waiting for the writer to close.
+mkfifo "$E2E_OUT/silent.blg"
+exec 7<>"$E2E_OUT/silent.blg"
+restart "$E2E_OUT/silent.blg"
+e2e_expect_running "the window given a silent pipe"
+exec 7>&-
+
 e2e_finish

@@ -96,6 +96,40 @@ TEST(ReadFileLimited, TakesFilesAndPipesUpToTheLimitAndRefusesTheRestAtOnce)
     }
 }
 
+// The window's reads: a pipe is refused before it is opened, even one whose writer stays open and
+// silent (which would hold a read until the writer closes).
+TEST(ReadFileLimited, RegularFilesOnlyRefusesPipesAndDevicesUnopened)
+{
+    faults::Folder dir;
+    put(dir / "file", "abc");
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+    const int writer = ::open((dir / "pipe").c_str(), O_RDWR | O_CLOEXEC);  // open, never writes
+    ASSERT_GE(writer, 0);
+    const bool withDevice = faults::makeDevice(dir / "device").empty();  // needs root
+    const struct {
+        const char* name;
+        bool opened;
+        std::string bytes;
+        std::string error;
+    } cases[] = {
+        {"file", true, "abc", ""},
+        {"pipe", false, "", "not a regular file"},
+        {"device", false, "", "not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.name == std::string_view("device") && !withDevice)
+            continue;
+        faults::FifoGuard guard(dir / "pipe", 1s);
+        const FileRead read = readFileLimited(dir / c.name, 10, ReadFrom::regularFile);
+        EXPECT_LT(guard.finish(), 1s);
+        EXPECT_EQ(read.opened, c.opened);
+        EXPECT_EQ(text(read), c.bytes);
+        EXPECT_EQ(read.error, c.error);
+    }
+    ::close(writer);
+}
+
 // A pipe whose writer is still writing is read whole: the read blocks again once it is open.
 TEST(ReadFileLimited, ReadsAPipeWhoseWriterIsSlowToTheEnd)
 {

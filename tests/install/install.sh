@@ -12,6 +12,17 @@ mimeicon=${mime//\//-}
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
+# describes TEXT WHAT: TEXT names every command kovra-cli --help lists and the window's tools.
+describes() {
+    local commands
+    commands=$(awk '/^Commands:/ { on = 1; next } on && NF == 0 { exit } on { print $1 }' \
+        <<<"$("$build/cli/kovra-cli" --help)")
+    [ -n "$commands" ] || fail "kovra-cli --help lists no commands"
+    for word in $commands clipboard hint PDF; do
+        grep -qiE -- "\\b$word" <<<"$1" || fail "$2 does not name $word"
+    done
+}
+
 install_tree() { DESTDIR=$root "${CMAKE:-cmake}" --install "$build" --prefix /usr >/dev/null; }
 
 # Every file the install puts in place, and nothing else.
@@ -19,7 +30,7 @@ expected() {
     printf '%s\n' usr/bin/kovra usr/bin/kovra-cli \
         "usr/share/applications/$id.desktop" "usr/share/metainfo/$id.metainfo.xml" \
         "usr/share/mime/packages/$id.xml" \
-        usr/share/man/man1/kovra.1.gz usr/share/man/man1/kovra-cli.1.gz
+        usr/share/man/man1/kovra.1.gz usr/share/man/man1/kovra-cli.1.gz usr/share/doc/kovra/copyright
     for size in $sizes; do
         echo "usr/share/icons/hicolor/${size}x$size/apps/$id.png"
         echo "usr/share/icons/hicolor/${size}x$size/mimetypes/$mimeicon.png"
@@ -42,6 +53,12 @@ files)
         done
     done
     gzip -t "$root"/usr/share/man/man1/*.gz || fail "a manual page is not gzip"
+    # Debian's machine-readable copyright file, with the licence of LICENSE word for word.
+    copyright=$root/usr/share/doc/kovra/copyright
+    head -n 1 "$copyright" | grep -q '^Format: .*copyright-format/1.0/$' || fail "copyright: no Format line"
+    grep -qx 'License: Expat' "$copyright" || fail "copyright: not the MIT (Expat) licence"
+    diff <(awk '/^License: Expat$/ { n++; next } n == 2' "$copyright" | sed 's/^ //; /^\.$/d') \
+        <(tail -n +5 "$here/../../LICENSE" | sed '/^$/d') || fail "copyright: the licence differs from LICENSE"
     ;;
 desktop)
     install_tree
@@ -56,6 +73,10 @@ desktop)
     grep -q '^Name\[ja\]=' "$entry" || fail "no Japanese name"
     grep -qF "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" || fail "metainfo launchable"
     grep -qF "<release version=\"$version\"" "$metainfo" || fail "metainfo has no release $version"
+    grep -qF "<project_license>MIT</project_license>" "$metainfo" || fail "metainfo: no MIT project licence"
+    # No site: no address that would lead nowhere.
+    ! grep -nE '<url|://' "$metainfo" || fail "metainfo holds an address"
+    describes "$(sed -n '/<description>/,/<\/description>/p' "$metainfo")" "the metainfo's description"
     ;;
 mime)
     install_tree
@@ -89,10 +110,13 @@ deb)
     [ "$(field Description | wc -l)" -gt 2 ] || fail "no long description"
     depends=$(field Depends)
     names=$(tr ',' '\n' <<<"$depends" | awk '{ print $1 }')
+    # qt6-translations-l10n: without it Qt's file dialog is English in the Japanese window.
     for package in libqt6widgets6 libqt6printsupport6 libqt6gui6 libqt6core6 libstdc++6 libc6 \
-        fonts-ipafont-gothic fonts-ipafont-mincho; do
+        fonts-ipafont-gothic fonts-ipafont-mincho qt6-translations-l10n; do
         grep -qxF "$package" <<<"$names" || fail "Depends lacks $package: $depends"
     done
+    ! dpkg-deb --field "$deb" Homepage | grep . || fail "a Homepage that leads nowhere"
+    describes "$(field Description)" "the package description"
     contents=$(dpkg-deb --contents "$deb")
     diff <(expected | sort) <(awk '$1 !~ /^d/ { sub(/^\.\//, "", $6); print $6 }' <<<"$contents" | sort) ||
         fail "packaged files differ (<: expected, >: packaged)"

@@ -27,6 +27,23 @@ expect 0 --help
 for option in --export --page-size --scale --version; do
     grep -q -- "$option" out || fail "--help does not list $option"
 done
+# English throughout, as kovra-cli's help, though the window is Japanese.
+! LC_ALL=C grep -n $'[\x80-\xff]' out || fail "--help is not all English"
+expect 64 --export out.pdf --bogus a.blg
+! LC_ALL=C grep -n $'[\x80-\xff]' err || fail "a usage error is not all English"
+
+# Standard output is checked, as kovra-cli checks it.
+for option in --help --version; do
+    got=0
+    env -u DISPLAY -u QT_QPA_PLATFORM "$kovra" $option >/dev/full 2>err || got=$?
+    [ "$got" -eq 73 ] || fail "kovra $option >/dev/full exited $got, expected 73"
+    grep -q '^kovra: cannot write to standard output: ' err || fail "kovra $option >/dev/full: $(cat err)"
+done
+
+# A normal export says nothing, even from a plain root shell that has no runtime folder.
+env -u DISPLAY -u QT_QPA_PLATFORM -u XDG_RUNTIME_DIR "$kovra" --export quiet.png a.blg >out 2>err ||
+    fail "the quiet export failed: $(cat err)"
+[ ! -s out ] && [ ! -s err ] || fail "a normal export printed: $(cat out err)"
 
 # Paper, in points: A4 by default; B5 is the JIS size.
 for row in ":595 x 842" "A4:595 x 842" "letter:612 x 792" "B5:516 x 729" "A3:842 x 1191"; do
@@ -89,6 +106,6 @@ expect 73 --export link.png a.blg
 [ -p pipe.png ] && [ -L link.png ] || fail "the link or the pipe was replaced"
 
 leftovers=$(ls -A | grep -v -x -e a.txt -e a.blg -e b.blg -e short.blg -e sheet.pdf -e a.svg -e A.PNG \
-    -e kept.pdf -e folder.pdf -e pipe.png -e link.png -e out -e err || true)
+    -e kept.pdf -e quiet.png -e folder.pdf -e pipe.png -e link.png -e out -e err || true)
 [ -z "$leftovers" ] || fail "files left behind: $leftovers"
 echo ok

@@ -186,18 +186,47 @@ std::string makeFifo(const std::string& path)
     return ::mkfifo(path.c_str(), 0600) == 0 ? "" : std::strerror(errno);
 }
 
+// A pipe with a writer that stays open and says nothing for `silence`, then closes.
+class SilentWriter {
+public:
+    SilentWriter(const std::string& fifo, std::chrono::milliseconds silence)
+        : fd_(::open(fifo.c_str(), O_RDWR | O_CLOEXEC)), thread_([this, silence] {
+              std::unique_lock lock(mutex_);
+              done_.wait_for(lock, silence, [this] { return finished_; });
+              ::close(fd_);
+          })
+    {
+    }
+    ~SilentWriter()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            finished_ = true;
+        }
+        done_.notify_all();
+        thread_.join();
+    }
+
+private:
+    int fd_;
+    std::mutex mutex_;
+    std::condition_variable done_;
+    bool finished_ = false;
+    std::thread thread_;
+};
+
 TEST_F(FileFaultTest, WhatCannotBeReadShowsMessageThreeAtOnce)
 {
     using namespace std::chrono_literals;
     struct Case {
         const char* name;
         std::function<std::string(const std::string&)> make;
-        bool opened;  // an opened pipe reads as an empty file: the read goes on to its paint
     };
+    // The window reads regular files only: a pipe is refused before it is opened.
     const Case cases[] = {
-        {"a pipe without a writer", makeFifo, true},
-        {"a device", faults::makeDevice, false},
-        {"a folder", [](const std::string& path) { std::filesystem::create_directory(path); return std::string(); }, false},
+        {"a pipe without a writer", makeFifo},
+        {"a device", faults::makeDevice},
+        {"a folder", [](const std::string& path) { std::filesystem::create_directory(path); return std::string(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -208,13 +237,24 @@ TEST_F(FileFaultTest, WhatCannotBeReadShowsMessageThreeAtOnce)
         puzzle.initState = 2;
         PuzzleState expected = puzzle;
         expected.messageIndex = 3;
-        expected.resizePending = c.opened ? 1 : 0;
+        expected.resizePending = 0;
         faults::FifoGuard guard(in, 1s);
         app->view()->readProblem(QString::fromStdString(in));
         EXPECT_LT(guard.finish(), 1s);
         EXPECT_FALSE(guard.fired()) << "the read waited for a writer";
         EXPECT_EQ(std::memcmp(&expected, &puzzle, sizeof puzzle), 0);
         puzzle.resizePending = 0;
+    }
+
+    // A writer that stays open and silent would hold a read until it closes.
+    const std::string silent = folder / "a silent pipe";
+    ASSERT_EQ(makeFifo(silent), "");
+    {
+        const SilentWriter writer(silent, 2s);
+        const auto start = std::chrono::steady_clock::now();
+        app->view()->readProblem(QString::fromStdString(silent));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 1s) << "the read waited for the writer";
+        EXPECT_EQ(puzzle.messageIndex, 3);
     }
 
     // Named on the command line, a pipe without a writer does not keep the window from showing.
@@ -238,9 +278,10 @@ TEST_F(FileFaultTest, SavingRefusesWhatIsNoFileAndWritesThroughLinks)
     };
     const std::string name255(251, 'n');
     const Case cases[] = {
-        {"a device", faults::makeDevice, "not a regular file",
+        // the file layer's own reason, in the window's language
+        {"a device", faults::makeDevice, "通常のファイルではありません",
          [](const std::string& path) { EXPECT_TRUE(faults::isDevice(path)); }},
-        {"a pipe", makeFifo, "not a regular file", [](const std::string& path) { EXPECT_TRUE(faults::isFifo(path)); }},
+        {"a pipe", makeFifo, "通常のファイルではありません", [](const std::string& path) { EXPECT_TRUE(faults::isFifo(path)); }},
         {"a link",
          [this](const std::string& path) {
              std::filesystem::create_directory(folder / "kept");
@@ -266,7 +307,7 @@ TEST_F(FileFaultTest, SavingRefusesWhatIsNoFileAndWritesThroughLinks)
         QString error;
         EXPECT_EQ(app->view()->saveProblem(QString::fromStdString(target), &error), c.error.empty());
         EXPECT_FALSE(guard.fired()) << "the save opened the pipe";
-        EXPECT_TRUE(error.contains(QString::fromStdString(c.error))) << error.toStdString();
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.error))) << error.toStdString();
         c.check(target);
     }
     for (const std::string& name : folder.names())

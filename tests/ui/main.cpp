@@ -1,4 +1,5 @@
 #include "ui/kovraapp.h"
+#include "ui/texts.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@ int main(int argc, char** argv)
     kovra::ui::useJapaneseLocale();
     QApplication application(argc, argv);
     kovra::ui::setUpApplication(application);
+    kovra::ui::installJapaneseTexts(application);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
