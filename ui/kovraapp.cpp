@@ -68,7 +68,9 @@ bool CKovraApp::InitInstance(const QStringList& arguments)
         m_exitStatus = exportUsage;
         return false;
     }
-    if (parser.isSet(QStringLiteral("help"))) {
+    // --help-all is Qt's own spelling of the same request; left unanswered it would start a
+    // window nobody can see, the command line having chosen no display.
+    if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"))) {
         errno = 0;
         std::printf("%s", qPrintable(parser.helpText()));
         m_exitStatus = standardOutputWritten() ? exportDone : exportCannotWrite;

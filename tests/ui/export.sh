@@ -10,11 +10,12 @@ cd "$work"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-# expect STATUS ARGUMENTS...: runs kovra without a display, keeps stderr in err.
+# expect STATUS ARGUMENTS...: runs kovra without a display, keeps stderr in err; a run that
+# does not end is a failure, not a hang.
 expect() {
     local want=$1; shift
     local got=0
-    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$kovra" "$@" >out 2>err || got=$?
+    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 60 "$kovra" "$@" >out 2>err || got=$?
     [ "$got" -eq "$want" ] || fail "'kovra $*' exited $got, expected $want; stderr: $(cat err)"
 }
 
@@ -23,7 +24,12 @@ printf '%s\n' 1.5..2 ...... ..3..1 ...... 2.4..2 ...... >a.txt
 cp a.blg b.blg
 head -c 100 a.blg >short.blg
 
+# --help-all is answered as --help, not by an invisible window that never ends.
+expect 0 --help-all
+cp out help-all
 expect 0 --help
+cmp -s out help-all || fail "--help-all does not print the help"
+rm help-all
 for option in --export --page-size --scale --version; do
     grep -q -- "$option" out || fail "--help does not list $option"
 done
