@@ -1,6 +1,7 @@
 #include "ui/mainframe.h"
 
 #include "ui/commands.h"
+#include "ui/focusreturn.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -17,6 +18,7 @@ const char* const frameTitle = "解答ツール";
 CMainFrame::CMainFrame(const CommandRouter& router) : m_router(router)
 {
     setWindowIcon(QIcon(QStringLiteral(":/kovra/kovra.png")));
+    new FocusReturn(this);
 
     QMenuBar* bar = menuBar();
     QMenu* file = bar->addMenu(QStringLiteral("ﾌｧｲﾙ(&F)"));
