@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
-# Under a window manager the outer size, frame included, is the fitted one: at the start, and
-# when the board changes while the window is maximised (it is restored, then fitted).
+# Under a window manager the outer size, frame included, is the fitted one: at the start, from
+# the first map on, and when the board changes while the window is maximised (it is restored,
+# then fitted).
 . "$(dirname "$0")/lib.sh"
 e2e_start_x
 e2e_start_wm
+e2e_watch_windows
 e2e_start_program
 [ "$(frame_size)" = "483x413" ] || fail "outer size at the start is $(frame_size)"
+# It maps at that size, frame included, and keeps it: no first map at the outer size as the
+# client's, shrunk by the frame a moment later.
+sizes=$(e2e_framed_sizes | uniq | tr '\n' ' ')
+[ "$sizes" = "483x413 " ] || fail "outer sizes from the map on: $sizes"
 place=$(window_origin)
 
 maximise() {
