@@ -49,10 +49,13 @@ std::vector<std::uint32_t> property(xcb_connection_t* x, xcb_window_t window, xc
 std::optional<QMargins> expectedFrameMargins(QWindow* window)
 {
 #ifdef KOVRA_HAVE_XCB
+    // The offscreen platform answers as X11 too, without a connection of its own.
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !window)
+    if (!window || !x11 || QGuiApplication::platformName() != QLatin1String("xcb"))
         return std::nullopt;
     xcb_connection_t* x = x11->connection();
+    if (!x)
+        return std::nullopt;
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
     const xcb_atom_t request = atom(x, "_NET_REQUEST_FRAME_EXTENTS");
     const xcb_atom_t extents = atom(x, "_NET_FRAME_EXTENTS");
