@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev qt6-svg-dev qt6-translations-l10n libgl-dev
+    qt6-base-dev qt6-svg-dev qt6-translations-l10n libgl-dev libxcb1-dev
     fonts-ipafont-gothic fonts-ipafont-mincho
     libgtest-dev libbenchmark-dev
     libcadical-dev

@@ -1,6 +1,8 @@
 #include "ui/mainframe.h"
 
 #include "ui/commands.h"
+#include "ui/focusreturn.h"
+#include "ui/wmframe.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -17,6 +19,7 @@ const char* const frameTitle = "解答ツール";
 CMainFrame::CMainFrame(const CommandRouter& router) : m_router(router)
 {
     setWindowIcon(QIcon(QStringLiteral(":/kovra/kovra.png")));
+    new FocusReturn(this);
 
     QMenuBar* bar = menuBar();
     QMenu* file = bar->addMenu(QStringLiteral("ﾌｧｲﾙ(&F)"));
@@ -113,7 +116,12 @@ void CMainFrame::setOuterSize(int width, int height)
     // frame may have none (or thinner ones) until it is restored, and the window manager restores
     // it only later: the restored frame's decorations are the ones last seen before maximising.
     const bool maximised = windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
-    const QMargins now = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    // Before the first show Qt knows no frame yet: the window manager is asked for the one it
+    // will add, so the window maps at its final size instead of shrinking a moment later.
+    std::optional<QMargins> expected;
+    if (!isVisible() && windowHandle())
+        expected = expectedFrameMargins(windowHandle());
+    const QMargins now = expected ? *expected : windowHandle() ? windowHandle()->frameMargins() : QMargins();
     if (!maximised || !m_restoredFrame)
         m_restoredFrame = now;
     if (maximised)

@@ -20,22 +20,35 @@ PrintPitch printPitch(int width, int height)
 
 namespace {
 
-QFont printFont(int height, bool bold, bool italic)
+// The IPA faces have no bold of their own, and Qt emboldens them on images and screens (the
+// preview) only below 64 pixels, counted in the font's own size, page units here, whatever the
+// device: the numbers of 10 mm cells, 80 units high, would come out regular. So the number font
+// is set at half its height and drawn twice as large.
+constexpr int numberMagnification = 2;
+
+struct PrintFont {
+    QFont font;
+    double magnification = 1;
+};
+
+PrintFont printFont(int height, bool bold, bool italic)
 {
+    const int magnification = bold ? numberMagnification : 1;
     QFont font(QStringLiteral("ＭＳ 明朝"));
     // IPA faces put ascent + descent at exactly one em, so the em is the cell height asked for.
-    font.setPixelSize(height);
+    font.setPixelSize(height / magnification);
     font.setWeight(bold ? QFont::Bold : QFont::Normal);
     font.setItalic(italic);
-    return font;
+    return {font, static_cast<double>(magnification)};
 }
 
 // Writes text with its top-left corner at a page point, upright although the page's y axis
 // points up.
-void textOut(QPainter& painter, double x, double y, const QString& text, const QFont& font, const QColor& colour)
+void textOut(QPainter& painter, double x, double y, const QString& text, const PrintFont& printed, const QColor& colour)
 {
     const QPointF at = painter.transform().map(QPointF(x, y));
-    const double scale = painter.transform().m11();
+    const double scale = painter.transform().m11() * printed.magnification;
+    const QFont& font = printed.font;
     painter.save();
     painter.resetTransform();
     painter.translate(at);
@@ -64,7 +77,7 @@ void OnPrintPage(QPainter& painter, double dotsPerInch, const PuzzleState& state
     const int h = pitch.half();
     const int d = pitch.lineOffset();
     const int n = pitch.digitIndent();
-    const QFont numberFont = printFont(pitch.fontHeight, true, false);
+    const PrintFont numberFont = printFont(pitch.fontHeight, true, false);
 
     // Sizes may come from a damaged file: the walk never leaves the grid array.
     const int lastX = state.boardWidth < gridColumns ? state.boardWidth : gridColumns - 1;

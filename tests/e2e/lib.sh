@@ -68,7 +68,7 @@ e2e_start_wm() {
 }
 
 # Records from now on what the X server does with top-level windows (created, mapped, resized);
-# e2e_mapped_sizes reads it. Without a window manager only.
+# e2e_mapped_sizes reads it without a window manager, e2e_framed_sizes under one.
 e2e_watch_windows() {
     xev -root -event substructure >"$E2E_OUT/xev.log" 2>&1 &
     E2E_XEV_PID=$!
@@ -81,6 +81,24 @@ e2e_mapped_sizes() {
     awk -v id="$(printf '0x%x' "$E2E_WINDOW")" '
         /^[A-Za-z]+ event,/ { kind = $1; next }
         index($0, "window " id ",") {
+            if (match($0, /width [0-9]+, height [0-9]+/)) {
+                split(substr($0, RSTART, RLENGTH), f, /[ ,]+/)
+                size = f[2] "x" f[4]
+            }
+            if (kind == "MapNotify") mapped = 1
+            if (mapped && (kind == "MapNotify" || kind == "ConfigureNotify")) print size
+        }' "$E2E_OUT/xev.log"
+}
+
+# Under a window manager: the outer sizes of the frame around the main window, one a line: the
+# size it was mapped with, then every size it was given after that.
+e2e_framed_sizes() {
+    awk -v id="$(printf '0x%x' "$E2E_WINDOW")" '
+        /^[A-Za-z]+ event,/ { kind = $1; next }
+        kind == "ReparentNotify" && index($0, "window " id ",") && match($0, /parent 0x[0-9a-f]+/) {
+            frame = substr($0, RSTART + 7, RLENGTH - 7); mapped = 0; next
+        }
+        frame != "" && index($0, "window " frame ",") {
             if (match($0, /width [0-9]+, height [0-9]+/)) {
                 split(substr($0, RSTART, RLENGTH), f, /[ ,]+/)
                 size = f[2] "x" f[4]

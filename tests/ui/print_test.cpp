@@ -7,7 +7,9 @@
 #include "modal.h"
 
 #include <QFile>
+#include <QFontMetricsF>
 #include <QPainter>
+#include <QPicture>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
@@ -148,6 +150,60 @@ TEST_F(PrintTest, BridgeLinesRunEdgeToEdgeAndDoublesAre2dApart)
             EXPECT_EQ(pixel, white);
         }
         EXPECT_EQ(inkIn(page, QRect(left + p.pitch + 2, top - p.pitch, 400, 400)), 0);
+    }
+}
+
+// The number font asks for weight 700. The IPA faces have no bold, so it is synthesised, and the
+// digits must come out heavier than the regular face of the same height, at every pitch, drawn
+// straight onto an image or replayed from a recording as the preview does.
+TEST_F(PrintTest, NumbersAreHeavierThanTheRegularFace)
+{
+    struct Row {
+        int w, h;
+    };
+    for (const Row& r : {Row{9, 9}, Row{18, 6}, Row{24, 6}}) {
+        setSize(r.w, r.h);
+        const PrintPitch p = printPitch(r.w, r.h);
+        const QRect cell(100 + p.pitch, 300 + p.pitch, p.pitch, p.pitch);
+        for (const int code : {1, 8}) {
+            SCOPED_TRACE(testing::Message() << r.w << "x" << r.h << " island " << code);
+            puzzle.grid[1][1] = static_cast<std::uint8_t>(code);
+
+            QImage regular(600, 600, QImage::Format_RGB32);
+            regular.fill(Qt::white);
+            {
+                QPainter painter(&regular);
+                QFont font(QStringLiteral("ＭＳ 明朝"));
+                font.setPixelSize(p.fontHeight);
+                painter.setFont(font);
+                painter.setPen(QColor(0, 0, 255));
+                painter.drawText(QPointF(cell.left() + p.digitIndent(),
+                                         cell.top() + p.lineOffset() + QFontMetricsF(font).ascent()),
+                                 QString(QChar(u'0' + code)));
+            }
+            QPicture recording;
+            {
+                QPainter painter(&recording);
+                OnPrintPage(painter, unitDpi, puzzle);
+            }
+            QImage replayed(600, 600, QImage::Format_RGB32);
+            replayed.fill(Qt::white);
+            {
+                QPainter painter(&replayed);
+                painter.drawPicture(0, 0, recording);
+            }
+            const auto blueIn = [&cell](const QImage& image) {
+                int blue = 0;
+                for (int y = cell.top(); y <= cell.bottom(); ++y)
+                    for (int x = cell.left(); x <= cell.right(); ++x)
+                        blue += isBlueish(image.pixel(x, y));
+                return blue;
+            };
+            const int plain = blueIn(regular);
+            ASSERT_GT(plain, 20);
+            EXPECT_GT(blueIn(printToImage(600, 600)), plain * 5 / 4);
+            EXPECT_GT(blueIn(replayed), plain * 5 / 4);
+        }
     }
 }
 
