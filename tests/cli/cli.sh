@@ -98,14 +98,22 @@ threads)
     cp "$cli" ./kovra-cli
     chmod 755 . kovra-cli
     uid=$((200000 + $$ % 100000))
-    limited() { setpriv --reuid=$uid --regid=$uid --clear-groups prlimit --nproc="$@"; }
+    # The leak checker of a sanitized build stops the world with a thread of its own, which
+    # the limit refuses too.
+    limited() {
+        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+            setpriv --reuid=$uid --regid=$uid --clear-groups prlimit --nproc="$@"
+    }
     expect 0 "$cli" generate 8x8 --seed 7 --count 3 --jobs 1
     mv out alone.txt
     for n in 1 2; do
         expect 0 limited $n ./kovra-cli generate 8x8 --seed 7 --count 3 --jobs 4
         cmp -s out alone.txt || fail "with a limit of $n the puzzles differ"
-        grep -q "allowed $((n - 1)) of 3 threads" err || fail "limit $n: $(cat err)"
+        cp err err$n
     done
+    # With a limit of 2 the one worker may finish the batch and leave before the next thread is
+    # asked for, which the system then allows; a limit of 1 never allows one.
+    grep -q "allowed 0 of 3 threads" err1 || fail "limit 1: $(cat err1)"
     ;;
 faults)
     # standard output that takes nothing, a pipe without a writer, a link as the output
