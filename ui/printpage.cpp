@@ -1,6 +1,7 @@
 #include "ui/printpage.h"
 
 #include "board/board.h"
+#include "ui/dialogs.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -22,7 +23,7 @@ namespace {
 
 QFont printFont(int height, bool bold, bool italic)
 {
-    QFont font(QStringLiteral("ＭＳ 明朝"));
+    QFont font(windowsFace(QStringLiteral("ＭＳ 明朝")));
     // IPA faces put ascent + descent at exactly one em, so the em is the cell height asked for.
     font.setPixelSize(height);
     font.setWeight(bold ? QFont::Bold : QFont::Normal);
