@@ -11,11 +11,11 @@
 // of rest; its processor time (user and system, from its start to its end) is taken as it ends
 // ("cpu": less disturbed by other work on the machine than the clock). The timer's own cost is one round trip to the server a poll, the same for every
 // program. Prints, per program, the median with the 10th and 90th percentiles, the fastest and the
-// slowest, then the ratio of each program's medians to the last program's.
+// slowest, then each program's figures over the last program's: the ratio of the medians and the
+// median of the rounds' ratios.
 #include <xcb/xcb.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -143,8 +143,8 @@ bool runOnce(Server& server, Program& program, int settleMs)
     }
     const Clock::time_point start = Clock::now();
     pid_t pid;
-    if (posix_spawn(&pid, program.argv[0], nullptr, nullptr, program.argv.data(), environ) != 0) {
-        std::fprintf(stderr, "startup_timer: cannot start %s: %s\n", program.argv[0], std::strerror(errno));
+    if (const int error = posix_spawn(&pid, program.argv[0], nullptr, nullptr, program.argv.data(), environ)) {
+        std::fprintf(stderr, "startup_timer: cannot start %s: %s\n", program.argv[0], std::strerror(error));
         std::exit(exitUnavailable);
     }
     std::vector<xcb_window_t> created;
@@ -231,7 +231,7 @@ void usage(FILE* out)
     std::fputs("usage: startup_timer [--rounds N] [--settle MS] -- PROGRAM [ARG...] -- PROGRAM [ARG...] ...\n"
                "Times each program from its start to its first window mapped and painted, under the X\n"
                "server in DISPLAY (no window manager), in interleaved rounds; prints medians, spread\n"
-               "and the ratio of each program's medians to the last program's.\n",
+               "and each program's figures over the last program's.\n",
                out);
 }
 
@@ -285,23 +285,36 @@ int main(int argc, char* argv[])
     std::printf("%-20s %7s %7s %7s %7s %7s   %7s %7s %7s   %7s %7s\n", "ms", "map", "p10", "p90", "min", "max",
                 "paint", "p10", "p90", "cpu", "min");
     for (const Program& program : programs) {
-        std::string name = program.argv[0];
-        name = name.substr(name.rfind('/') + 1);
+        const std::string path = program.argv[0];
+        const std::string name = path.substr(path.rfind('/') + 1);
         std::printf("%-20s %7.1f %7.1f %7.1f %7.1f %7.1f   %7.1f %7.1f %7.1f   %7.1f %7.1f\n", name.c_str(),
                     percentile(program.map, 0.5), percentile(program.map, 0.1), percentile(program.map, 0.9),
                     percentile(program.map, 0), percentile(program.map, 1), percentile(program.paint, 0.5),
                     percentile(program.paint, 0.1), percentile(program.paint, 0.9), percentile(program.cpu, 0.5),
                     percentile(program.cpu, 0));
     }
+    // Each round's ratio as well: the load of the machine drifts between rounds far more than
+    // within one, so the median of the rounds' ratios is the steadier figure.
     const Program& last = programs.back();
+    const auto nameOf = [](const Program& program) {
+        const std::string path = program.argv[0];
+        return path.substr(path.rfind('/') + 1);
+    };
+    const auto pairedMedian = [](const std::vector<double>& a, const std::vector<double>& b) {
+        std::vector<double> ratios;
+        for (size_t round = 0; round < a.size(); ++round)
+            ratios.push_back(a[round] / b[round]);
+        return percentile(ratios, 0.5);
+    };
     for (size_t k = 0; k + 1 < programs.size(); ++k) {
-        std::string name = programs[k].argv[0];
-        name = name.substr(name.rfind('/') + 1);
-        std::printf("ratio of medians %s / %s: map %.3f, paint %.3f, cpu %.3f\n", name.c_str(),
-                    std::string(last.argv[0]).substr(std::string(last.argv[0]).rfind('/') + 1).c_str(),
-                    percentile(programs[k].map, 0.5) / percentile(last.map, 0.5),
-                    percentile(programs[k].paint, 0.5) / percentile(last.paint, 0.5),
-                    percentile(programs[k].cpu, 0.5) / percentile(last.cpu, 0.5));
+        const Program& program = programs[k];
+        std::printf("%s / %s: ratio of medians map %.3f, paint %.3f, cpu %.3f; median of the rounds' ratios "
+                    "map %.3f, paint %.3f, cpu %.3f\n",
+                    nameOf(program).c_str(), nameOf(last).c_str(),
+                    percentile(program.map, 0.5) / percentile(last.map, 0.5),
+                    percentile(program.paint, 0.5) / percentile(last.paint, 0.5),
+                    percentile(program.cpu, 0.5) / percentile(last.cpu, 0.5), pairedMedian(program.map, last.map),
+                    pairedMedian(program.paint, last.paint), pairedMedian(program.cpu, last.cpu));
     }
     return 0;
 }
