@@ -9,6 +9,7 @@ packages=(
     libcadical-dev
     clang libclang-rt-14-dev
     gringo
+    libxcb1-dev
     xvfb xauth xdotool xclip imagemagick poppler-utils x11-utils openbox wmctrl
     desktop-file-utils appstream shared-mime-info xdg-utils libfile-mimeinfo-perl man-db
     dpkg-dev file

@@ -23,8 +23,8 @@ QString windowsFace(const QString& name)
 {
     // Asked for a face it lacks, Qt first has fontconfig sort every face on the machine for a
     // stand-in, once a script the text uses, and only then tries the substitute: at start-up that
-    // was a sixth of the time to the window. It ends on the same IPA face the substitute names.
-    // The faces are listed by their Japanese names, the program's locale being Japanese.
+    // was a sixth of all the work before the first paint, to end on the same IPA face the
+    // substitute names. The faces are listed by their Japanese names, the locale being Japanese.
     return QFontDatabase::families().contains(name, Qt::CaseInsensitive) ? name : QFont::substitute(name);
 }
 

@@ -435,7 +435,7 @@ TEST(Dialogs, BaseUnitsComeFromTheDialogFont)
 }
 
 // Asked for a face the machine lacks, Qt has fontconfig sort every face for a stand-in before it
-// tries the substitute, once a script: the slowest step of the start-up. The program names only
+// tries the substitute, once a script: a sixth of the start-up's work. The program names only
 // faces that are there, the windows' own where the machine has them.
 TEST(Dialogs, FontsNameOnlyFacesTheMachineHas)
 {
