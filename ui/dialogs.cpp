@@ -2,6 +2,7 @@
 
 #include "ui/version.h"
 
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QIcon>
 #include <QLabel>
@@ -18,9 +19,18 @@ DialogUnits DialogUnits::forFont(const QFont& font)
     return {(width / 26 + 1) / 2, metrics.height()};
 }
 
+QString windowsFace(const QString& name)
+{
+    // Asked for a face it lacks, Qt first has fontconfig sort every face on the machine for a
+    // stand-in, once a script the text uses, and only then tries the substitute: at start-up that
+    // was a sixth of all the work before the first paint, to end on the same IPA face the
+    // substitute names. The faces are listed by their Japanese names, the locale being Japanese.
+    return QFontDatabase::families().contains(name, Qt::CaseInsensitive) ? name : QFont::substitute(name);
+}
+
 QFont dialogFont()
 {
-    QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
+    QFont font(windowsFace(QStringLiteral("ＭＳ Ｐゴシック")));
     font.setPixelSize(12);
     return font;
 }

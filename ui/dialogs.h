@@ -22,6 +22,10 @@ struct DialogUnits {
 // The face every dialog template names, 9 points (12 pixels at 96 dots per inch).
 QFont dialogFont();
 
+// A face the windows name, where the machine has it; elsewhere the IPA face set up to stand in
+// for it (setUpApplication). Fonts are made with this name, never with a face the machine lacks.
+QString windowsFace(const QString& name);
+
 // One static-text line of a template, in dialog units.
 struct TemplateLine {
     int x, y;

@@ -1,6 +1,7 @@
 #include "ui/printpage.h"
 
 #include "board/board.h"
+#include "ui/dialogs.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -34,7 +35,7 @@ struct PrintFont {
 PrintFont printFont(int height, bool bold, bool italic)
 {
     const int magnification = bold ? numberMagnification : 1;
-    QFont font(QStringLiteral("ＭＳ 明朝"));
+    QFont font(windowsFace(QStringLiteral("ＭＳ 明朝")));
     // IPA faces put ascent + descent at exactly one em, so the em is the cell height asked for.
     font.setPixelSize(height / magnification);
     font.setWeight(bold ? QFont::Bold : QFont::Normal);

@@ -46,6 +46,11 @@ files)
     [ "$("$root/usr/bin/kovra" --version)" = "kovra $version" ] || fail "installed kovra --version"
     "$root/usr/bin/kovra-cli" show "$here/../e2e/data/half-solved-9x9.blg" >/dev/null ||
         fail "installed kovra-cli cannot read a puzzle"
+    # No library search path of their own: the loader goes straight to the system's folders
+    # instead of missing every library in /usr/bin and /usr/lib first, at each start.
+    for program in kovra kovra-cli; do
+        ! readelf -d "$root/usr/bin/$program" | grep -E 'RPATH|RUNPATH' || fail "$program carries a library search path"
+    done
     for size in $sizes; do
         for icon in "apps/$id.png" "mimetypes/$mimeicon.png"; do
             file -b "$root/usr/share/icons/hicolor/${size}x$size/$icon" |

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QFontDatabase>
 #include <QTemporaryDir>
 #include <QLabel>
 #include <QMenuBar>
@@ -431,6 +432,23 @@ TEST(Dialogs, BaseUnitsComeFromTheDialogFont)
     EXPECT_LE(du.baseX, 8);
     EXPECT_GE(du.baseY, 11);
     EXPECT_LE(du.baseY, 16);
+}
+
+// Asked for a face the machine lacks, Qt has fontconfig sort every face for a stand-in before it
+// tries the substitute, once a script: a sixth of the start-up's work. The program names only
+// faces that are there, the windows' own where the machine has them.
+TEST(Dialogs, FontsNameOnlyFacesTheMachineHas)
+{
+    const QString dialogFace = dialogFont().family();
+    EXPECT_TRUE(QFontDatabase::hasFamily(dialogFace)) << dialogFace.toStdString();
+    for (const char* face : {"ＭＳ Ｐゴシック", "ＭＳ ゴシック", "ＭＳ 明朝", "ＭＳ Ｐ明朝"}) {
+        const QString name = windowsFace(QString::fromUtf8(face));
+        EXPECT_TRUE(QFontDatabase::hasFamily(name)) << face << " gives " << name.toStdString();
+    }
+    const QString present = QStringLiteral("IPA Pゴシック");
+    QFont::insertSubstitution(present, QStringLiteral("IPAMincho"));
+    EXPECT_EQ(windowsFace(present), present);
+    QFont::removeSubstitutions(present);
 }
 
 }  // namespace
