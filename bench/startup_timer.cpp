@@ -135,6 +135,24 @@ private:
     std::vector<std::string> m_background;
 };
 
+// Takes the server's events until done() or limitMs after `since`: the windows created meanwhile
+// go into `created`, every other event to other(type, event).
+template <class Done, class Other>
+void follow(Server& server, std::vector<xcb_window_t>& created, Clock::time_point since, double limitMs, Done done,
+            Other other)
+{
+    while (!done() && millisecondsSince(since) < limitMs) {
+        auto event = server.next(100);
+        if (!event)
+            continue;
+        const uint8_t type = event->response_type & 0x7f;
+        if (type == XCB_CREATE_NOTIFY)
+            created.push_back(reinterpret_cast<xcb_create_notify_event_t*>(event.get())->window);
+        else
+            other(type, event.get());
+    }
+}
+
 // Starts the program once and records its times; false when it never mapped a window.
 bool runOnce(Server& server, Program& program, int settleMs)
 {
@@ -150,21 +168,15 @@ bool runOnce(Server& server, Program& program, int settleMs)
     std::vector<xcb_window_t> created;
     xcb_window_t mapped = 0;
     double mapMs = 0;
-    while (!mapped && millisecondsSince(start) < 10000) {
-        auto event = server.next(100);
-        if (!event)
-            continue;
-        const uint8_t type = event->response_type & 0x7f;
-        if (type == XCB_CREATE_NOTIFY)
-            created.push_back(reinterpret_cast<xcb_create_notify_event_t*>(event.get())->window);
-        else if (type == XCB_MAP_NOTIFY) {
-            auto* map = reinterpret_cast<xcb_map_notify_event_t*>(event.get());
-            if (map->event == server.root()) {
-                mapMs = millisecondsSince(start);
-                mapped = map->window;
-            }
+    follow(server, created, start, 10000, [&] { return mapped != 0; }, [&](uint8_t type, xcb_generic_event_t* event) {
+        if (type != XCB_MAP_NOTIFY)
+            return;
+        auto* map = reinterpret_cast<xcb_map_notify_event_t*>(event);
+        if (map->event == server.root()) {
+            mapMs = millisecondsSince(start);
+            mapped = map->window;
         }
-    }
+    });
     bool ok = mapped != 0;
     if (ok) {
         // Until the program draws, the window shows the screen's background through it.
@@ -198,16 +210,10 @@ bool runOnce(Server& server, Program& program, int settleMs)
     }
     // Its windows go when its connection closes; wait for that, then let the server rest.
     const Clock::time_point end = Clock::now();
-    while (!created.empty() && millisecondsSince(end) < 2000) {
-        auto event = server.next(100);
-        if (!event)
-            continue;
-        const uint8_t type = event->response_type & 0x7f;
-        if (type == XCB_CREATE_NOTIFY)
-            created.push_back(reinterpret_cast<xcb_create_notify_event_t*>(event.get())->window);
-        else if (type == XCB_DESTROY_NOTIFY)
-            std::erase(created, reinterpret_cast<xcb_destroy_notify_event_t*>(event.get())->window);
-    }
+    follow(server, created, end, 2000, [&] { return created.empty(); }, [&](uint8_t type, xcb_generic_event_t* event) {
+        if (type == XCB_DESTROY_NOTIFY)
+            std::erase(created, reinterpret_cast<xcb_destroy_notify_event_t*>(event)->window);
+    });
     std::this_thread::sleep_for(std::chrono::milliseconds(settleMs));
     if (!mapped)
         std::fprintf(stderr, "startup_timer: %s mapped no window within 10 s\n", program.argv[0]);

@@ -75,12 +75,17 @@ e2e_watch_windows() {
     sleep 0.3
 }
 
-# The main window's sizes on the screen, one a line: the size it was mapped with, then every
-# size it was given after that.
-e2e_mapped_sizes() {
-    awk -v id="$(printf '0x%x' "$E2E_WINDOW")" '
+# Sizes from the event log, one a line: the size it was mapped with, then every size it was
+# given after that; of the main window itself, or ("frame") of the frame a window manager put
+# around it.
+e2e_sizes_in_log() {
+    awk -v id="$(printf '0x%x' "$E2E_WINDOW")" -v of="$1" '
+        BEGIN { if (of != "frame") watched = id }
         /^[A-Za-z]+ event,/ { kind = $1; next }
-        index($0, "window " id ",") {
+        of == "frame" && kind == "ReparentNotify" && index($0, "window " id ",") && match($0, /parent 0x[0-9a-f]+/) {
+            watched = substr($0, RSTART + 7, RLENGTH - 7); mapped = 0; next
+        }
+        watched != "" && index($0, "window " watched ",") {
             if (match($0, /width [0-9]+, height [0-9]+/)) {
                 split(substr($0, RSTART, RLENGTH), f, /[ ,]+/)
                 size = f[2] "x" f[4]
@@ -90,23 +95,11 @@ e2e_mapped_sizes() {
         }' "$E2E_OUT/xev.log"
 }
 
-# Under a window manager: the outer sizes of the frame around the main window, one a line: the
-# size it was mapped with, then every size it was given after that.
-e2e_framed_sizes() {
-    awk -v id="$(printf '0x%x' "$E2E_WINDOW")" '
-        /^[A-Za-z]+ event,/ { kind = $1; next }
-        kind == "ReparentNotify" && index($0, "window " id ",") && match($0, /parent 0x[0-9a-f]+/) {
-            frame = substr($0, RSTART + 7, RLENGTH - 7); mapped = 0; next
-        }
-        frame != "" && index($0, "window " frame ",") {
-            if (match($0, /width [0-9]+, height [0-9]+/)) {
-                split(substr($0, RSTART, RLENGTH), f, /[ ,]+/)
-                size = f[2] "x" f[4]
-            }
-            if (kind == "MapNotify") mapped = 1
-            if (mapped && (kind == "MapNotify" || kind == "ConfigureNotify")) print size
-        }' "$E2E_OUT/xev.log"
-}
+# The main window's sizes on the screen.
+e2e_mapped_sizes() { e2e_sizes_in_log window; }
+
+# Under a window manager: the outer sizes of the frame around the main window.
+e2e_framed_sizes() { e2e_sizes_in_log frame; }
 
 # The program on the running X server (extra arguments go to the program); returns once its
 # main window shows.
