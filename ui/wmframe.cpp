@@ -9,6 +9,7 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -20,12 +21,20 @@ namespace kovra::ui {
 #ifdef KOVRA_HAVE_XCB
 namespace {
 
-xcb_atom_t atom(xcb_connection_t* x, const char* name)
+// The atoms of `names`, asked for together: one round trip to the server, not one a name. A
+// name the server cannot give is XCB_ATOM_NONE.
+template <std::size_t N>
+std::array<xcb_atom_t, N> atoms(xcb_connection_t* x, const char* const (&names)[N])
 {
-    const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(x, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(x, cookie, nullptr);
-    const xcb_atom_t found = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-    std::free(reply);
+    std::array<xcb_intern_atom_cookie_t, N> cookies;
+    for (std::size_t i = 0; i < N; ++i)
+        cookies[i] = xcb_intern_atom(x, 0, static_cast<std::uint16_t>(std::strlen(names[i])), names[i]);
+    std::array<xcb_atom_t, N> found;
+    for (std::size_t i = 0; i < N; ++i) {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(x, cookies[i], nullptr);
+        found[i] = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+        std::free(reply);
+    }
     return found;
 }
 
@@ -57,12 +66,13 @@ std::optional<QMargins> expectedFrameMargins(QWindow* window)
     if (!x)
         return std::nullopt;
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
-    const xcb_atom_t request = atom(x, "_NET_REQUEST_FRAME_EXTENTS");
-    const xcb_atom_t extents = atom(x, "_NET_FRAME_EXTENTS");
+    static constexpr const char* names[] = {"_NET_REQUEST_FRAME_EXTENTS", "_NET_FRAME_EXTENTS", "_NET_SUPPORTED",
+                                            "_NET_SUPPORTING_WM_CHECK"};
+    const auto [request, extents, supportedName, checkName] = atoms(x, names);
     // Only a window manager that says it answers is asked: nobody else would.
-    const std::vector<std::uint32_t> supported = property(x, root, atom(x, "_NET_SUPPORTED"), XCB_ATOM_ATOM);
+    const std::vector<std::uint32_t> supported = property(x, root, supportedName, XCB_ATOM_ATOM);
     if (request == XCB_ATOM_NONE || std::find(supported.begin(), supported.end(), request) == supported.end()
-        || property(x, root, atom(x, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW).empty())
+        || property(x, root, checkName, XCB_ATOM_WINDOW).empty())
         return std::nullopt;
 
     const auto id = static_cast<xcb_window_t>(window->winId());
