@@ -40,7 +40,7 @@ inline std::uint8_t codeOf(char c)
     return cellEmpty;
 }
 
-// A small puzzle with one solution, the one the README types.
+// A small puzzle with one solution, the one docs/formats.md types.
 inline const Picture solvable = {
     "1.5..2",
     "......",

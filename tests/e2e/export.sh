@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The export from the README on a machine with no display: a sheet of two puzzles as a PDF. Then
+# The export from docs/window.md on a machine with no display: a sheet of two puzzles as a PDF. Then
 # the PNG of a puzzle against a screenshot of the real window opened with the same file.
 . "$(dirname "$0")/lib.sh"
 data="$(cd "$(dirname "$0")/data" && pwd)"
