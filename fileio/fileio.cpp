@@ -329,6 +329,7 @@ std::string writeInPlace(const std::string& target, const std::string& folder, s
     if (fd < 0)
         return reasonOf(EEXIST);
     Descriptor backup(fd);
+    (void)::fchown(backup.get(), st.st_uid, st.st_gid);  // as root: the copy is the owner's to read
     std::size_t oldSize = 0;
     if (const int error = copyWhole(file.get(), backup.get(), {}, false, oldSize); error != 0) {
         ::unlink(backupName.c_str());
