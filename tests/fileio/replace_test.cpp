@@ -125,6 +125,26 @@ TEST(ReplacedFile, KeepsItsOtherNamesAttributesAndAcl)
         }
 }
 
+// A replacement is made in the folder, which hands its default ACL to every new file; the old
+// file had none, so the replacement has none either.
+TEST(ReplacedFile, GetsNoAclFromItsFolder)
+{
+    const std::string acl = aclGrantingUser4242();
+    for (const Temporary way : bothWays) {
+        SCOPED_TRACE(nameOf(way));
+        faults::Folder dir;
+        put(dir / "old.blg", "old");
+        ASSERT_EQ(::chmod((dir / "old.blg").c_str(), 0600), 0);
+        if (::setxattr(dir.path().c_str(), "system.posix_acl_default", acl.data(), acl.size(), 0) != 0)
+            GTEST_SKIP() << "no default ACLs here: " << std::strerror(errno);
+        ASSERT_EQ(writeFileAtomically(dir / "old.blg", std::string_view("new"), way), "");
+        EXPECT_EQ(attribute(dir / "old.blg", "system.posix_acl_access"), std::nullopt);
+        struct stat st {};
+        ASSERT_EQ(::stat((dir / "old.blg").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0600u);
+    }
+}
+
 // A file with two names is written in place; a write that fails part way puts the old bytes
 // back, and when even that fails the old bytes wait in the backup the message names.
 TEST(ReplacedFile, AnInPlaceWriteThatFailsPartWayLeavesTheOldBytes)
