@@ -6,12 +6,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
 #include <iterator>
 #include <ostream>
 
@@ -24,8 +21,9 @@ using complete::Count;
 
 constexpr double defaultLimitSeconds = 10;
 constexpr double maxLimitSeconds = 1e6;
-// A 60 x 60 .has board is a few kilobytes even with wide spacing; more is not a board.
-constexpr std::size_t maxHasBytes = 1 << 20;
+// A 60 x 60 .has board is a few kilobytes even with wide spacing; more is not a board. Also the
+// most that standard input is read for, in either format.
+constexpr std::size_t maxHasBytes = maxTextInputSize;
 constexpr int severalSolutionsMessage = 5;  // "この問題は別解があります…"
 constexpr int inconsistentMessage = 1;
 
@@ -53,34 +51,44 @@ Board boardOfPuzzle()
     return board;
 }
 
-bool readHasOrComplain(const std::string& path, Streams& io, Board& board)
+bool hasOrComplain(const std::string& text, const std::string& name, Streams& io, Board& board)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        io.err << "kovra-cli: cannot read " << path << ": " << std::strerror(errno) << "\n";
-        return false;
-    }
-    std::string text;
-    text.resize(maxHasBytes + 1);
-    file.read(text.data(), static_cast<std::streamsize>(text.size()));
-    if (file.bad()) {
-        io.err << "kovra-cli: cannot read " << path << ": read error\n";
-        return false;
-    }
-    text.resize(static_cast<std::size_t>(file.gcount()));
-    if (text.size() > maxHasBytes) {
-        io.err << "kovra-cli: " << path << ": larger than " << maxHasBytes
-               << " bytes, which no .has board of up to 60 x 60 needs\n";
-        return false;
-    }
     complete::HasRead read = complete::readHas(text);
     if (!read.ok) {
-        io.err << "kovra-cli: " << path << ": line " << read.line << ", column " << read.column << ": "
+        io.err << "kovra-cli: " << name << ": line " << read.line << ", column " << read.column << ": "
                << read.message << "\n";
         return false;
     }
     board = std::move(read.board);
     return true;
+}
+
+// A puzzle file starts with its mode, a byte of 0 to 3; a .has text with a digit or a space.
+bool looksLikePuzzleFile(const std::string& bytes)
+{
+    return !bytes.empty() && static_cast<unsigned char>(bytes[0]) <= modeSolved;
+}
+
+// IN read whole, as a .has board into `board` or as a puzzle file into `puzzle`; "-" is standard
+// input, in whichever of the two it is. On failure says why on standard error.
+bool readInput(const std::string& path, Streams& io, bool& has, Board& board)
+{
+    if (path != "-" && !has)
+        return readOrComplain(path, io);
+    std::string text;
+    if (!readTextOrComplain(path, io, text, maxHasBytes))
+        return false;
+    const std::string name = path == "-" ? "standard input" : path;
+    has = has || !looksLikePuzzleFile(text);
+    if (has)
+        return hasOrComplain(text, name, io, board);
+    FileRead file;
+    file.opened = true;
+    file.bytes.assign(text.begin(), text.end());
+    const ReadResult read = readAsWindow(file);
+    if (!read.ok)
+        io.err << "kovra-cli: cannot read " << name << ": " << read.reason << "\n";
+    return read.ok;
 }
 
 std::string picture(const std::vector<std::uint8_t>& canvas, int width)
@@ -159,13 +167,15 @@ int runAnalyze(const Arguments& args, Streams& io)
         const auto deadline = std::chrono::steady_clock::now() +
                               std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                   std::chrono::duration<double>(limit));
-        const bool has = isHasName(path);
+        bool has = isHasName(path);
         Board board;
-        if (has ? !readHasOrComplain(path, io, board) : !readOrComplain(path, io)) {
+        if (!readInput(path, io, has, board)) {
             io.out << path << ": unreadable\n";
             worst = std::max(worst, int{exitUnreadable});
             continue;
         }
+        if (output && has)
+            return usageError(io, "-o writes a puzzle file, which a .has board does not fit", "analyze");
         if (!has)
             board = boardOfPuzzle();
 
@@ -251,7 +261,8 @@ const Command analyzeCommand{
     "done marks in the file do not matter, nor does its mode. IN is a puzzle file, or a board\n"
     "of the hashi benchmark format when its name ends in .has (first line \"COLS ROWS ISLANDS\",\n"
     "then ROWS lines of COLS numbers, 0 water, 1-8 an island, up to 60 x 60; there islands side\n"
-    "by side are joined directly, while on a puzzle file they never are).\n"
+    "by side are joined directly, while on a puzzle file they never are). - reads standard\n"
+    "input, either of the two.\n"
     "\n"
     "Prints one line a file:\n"
     "  NAME: unique (deduction)  the auto-solver's sweeps alone solve it\n"

@@ -42,7 +42,7 @@ bool readOrComplain(const std::string& path, Streams& io, ReadResult* result)
 {
     ReadResult read = readAsWindow(path);
     if (!read.ok)
-        io.err << "kovra-cli: " << path << ": " << statusText(3) << " (" << read.reason << ")\n";
+        io.err << "kovra-cli: cannot read " << path << ": " << read.reason << "\n";
     if (result)
         *result = read;
     return read.ok;

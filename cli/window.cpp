@@ -7,6 +7,7 @@
 #include "play/play.h"
 #include "puzzlefile/puzzlefile.h"
 
+#include <algorithm>
 #include <span>
 #include <string>
 
@@ -47,17 +48,21 @@ void startAsIfLaunched()
 
 ReadResult readAsWindow(const std::string& path)
 {
+    // Nothing beyond the largest possible puzzle is ever looked at.
+    return readAsWindow(readFileLimited(path, maxPuzzleFileSize));
+}
+
+ReadResult readAsWindow(const FileRead& file)
+{
     startAsIfLaunched();
     ReadResult result;
-    // Nothing beyond the largest possible puzzle is ever looked at.
-    const FileRead file = readFileLimited(path, maxPuzzleFileSize);
     if (!file.opened) {
         result.reason = file.error;
         puzzleFileNotOpened();
         paintAsIfShown();
         return result;
     }
-    const std::size_t got = file.bytes.size();
+    const std::size_t got = std::min(file.bytes.size(), maxPuzzleFileSize);
     const PuzzleRead read = decodePuzzleFile(file.bytes.data(), got);
     // Decided before the paint: a stored initState of 0 would let it reset the board and
     // clear message 3 again.

@@ -23,7 +23,8 @@ struct Line {
     std::string fault;
 };
 
-Line splitLine(std::string_view text)
+// `header`: the first line, whose numbers are counts, not cells.
+Line splitLine(std::string_view text, bool header = false)
 {
     Line line;
     std::size_t i = 0;
@@ -35,7 +36,9 @@ Line splitLine(std::string_view text)
         }
         if (c < '0' || c > '9') {
             line.faultColumn = static_cast<int>(i) + 1;
-            if (c == '-')
+            if (c == '-' && header)
+                line.fault = "negative number; the first line is \"COLS ROWS ISLANDS\", three counts";
+            else if (c == '-')
                 line.fault = "negative number; a cell is 0 (water) or 1 to 8 (an island)";
             else if (c > ' ' && c < 0x7f)
                 line.fault = std::string("unexpected character '") + c + "'; numbers separated by spaces expected";
@@ -46,13 +49,15 @@ Line splitLine(std::string_view text)
         }
         const std::size_t start = i;
         int value = 0;
+        int digits = 0;  // leading zeros do not count: 0000002 is 2
         while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
-            if (static_cast<int>(i - start) == maxDigits) {
+            if (digits == maxDigits) {
                 line.faultColumn = static_cast<int>(start) + 1;
                 line.fault = "number too large";
                 return line;
             }
             value = value * 10 + (text[i] - '0');
+            digits += value > 0;
             ++i;
         }
         line.numbers.push_back({value, static_cast<int>(start) + 1});
@@ -96,7 +101,7 @@ HasRead readHas(std::string_view text)
         lineNumber = 1;
         return fault(1, "empty file; the first line is \"COLS ROWS ISLANDS\"");
     }
-    Line header = splitLine(line);
+    Line header = splitLine(line, true);
     if (!header.fault.empty())
         return fault(header.faultColumn, header.fault);
     if (header.numbers.size() != headerFields)

@@ -161,6 +161,41 @@ TEST(Analyze, OutputWithSeveralSolutionsOrNone)
     EXPECT_EQ(runTool({"analyze", dir / "s-answer.blg"}).out, dir / "s-answer.blg" + ": several solutions\n");
 }
 
+// "-" is standard input, a .has board or a puzzle file, told apart by the first byte.
+TEST(Analyze, StandardInputInEitherFormat)
+{
+    TempDir dir;
+    const std::string puzzleFile = readFile(importTo(dir, "t", trial));
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        std::string input;
+        int status;
+        std::string out;
+        std::string err;  // a part of it
+    } cases[] = {
+        {"a .has board", {"analyze", "-"}, hasOf(sideBySide), cli::exitSolved, "-: unique (trial)\n", ""},
+        {"a puzzle file", {"analyze", "-"}, puzzleFile, cli::exitSolved, "-: unique (trial)\n", ""},
+        {"a puzzle file, answer written", {"analyze", "-", "-o", dir / "answer.blg"}, puzzleFile, cli::exitSolved,
+         "-: unique (trial)\n", ""},
+        {"nothing", {"analyze", "-"}, "", cli::exitUnreadable, "-: unreadable\n",
+         "kovra-cli: standard input: line 1, column 1: empty file"},
+        {"a cut puzzle file", {"analyze", "-"}, puzzleFile.substr(0, 100), cli::exitUnreadable, "-: unreadable\n",
+         "kovra-cli: cannot read standard input: not a complete puzzle file"},
+        {"a .has board with -o", {"analyze", "-", "-o", dir / "x.blg"}, hasOf(trial), cli::exitUsage, "",
+         "-o writes a puzzle file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome outcome = runTool(c.args, c.input);
+        EXPECT_EQ(outcome.status, c.status) << outcome.err;
+        EXPECT_EQ(outcome.out, c.out);
+        EXPECT_NE(outcome.err.find(c.err), std::string::npos) << outcome.err;
+    }
+    EXPECT_TRUE(cli::readAsWindow(dir / "answer.blg").ok);
+    EXPECT_FALSE(std::filesystem::exists(dir / "x.blg"));
+}
+
 TEST(Analyze, RefusalsAndLimits)
 {
     TempDir dir;

@@ -236,7 +236,8 @@ TEST(Unreadable, EveryCommandExits3NamingTheFileAndSolveWritesNothing)
             const Outcome outcome = runTool(args);
             EXPECT_EQ(outcome.status, cli::exitUnreadable) << u.name << ", " << command;
             EXPECT_EQ(outcome.out, "") << u.name << ", " << command;
-            EXPECT_NE(outcome.err.find(in + ": 問題が正常に読み込めません"), std::string::npos)
+            // In English, as the whole command line: the window's message 3 is the window's.
+            EXPECT_TRUE(outcome.err.starts_with("kovra-cli: cannot read " + in + ": "))
                 << u.name << ", " << command << ": " << outcome.err;
             EXPECT_NE(outcome.err.find(u.reason), std::string::npos) << u.name << ": " << outcome.err;
         }

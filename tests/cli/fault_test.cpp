@@ -72,10 +72,49 @@ TEST(Faults, InputsThatAreNoFileAreRefusedAtOnce)
                 continue;
             }
             EXPECT_EQ(outcome.status, cli::exitUnreadable);
-            EXPECT_NE(outcome.err.find(in + ": 問題が正常に読み込めません (" + c.reason), std::string::npos)
+            EXPECT_NE(outcome.err.find("kovra-cli: cannot read " + in + ": " + c.reason), std::string::npos)
                 << outcome.err;
         }
         EXPECT_FALSE(std::filesystem::exists(dir / "out.blg"));
+    }
+}
+
+// A .has board goes through the same file layer: a pipe without a writer is an empty board at
+// once, a device is never read, and no more than the limit is taken.
+TEST(Faults, AHasBoardIsReadAsEveryInputIs)
+{
+    const struct {
+        const char* name;
+        Maker make;
+        std::string says;
+    } cases[] = {
+        {"a pipe without a writer", makeFifo, ": line 1, column 1: empty file"},
+        {"a link to /dev/zero",
+         [](const std::string& path) {
+             std::filesystem::create_symlink("/dev/zero", path);
+             return std::string();
+         },
+         ": not a regular file or a pipe"},
+        {"a file past the limit",
+         [](const std::string& path) {
+             writeFile(path, "1 1 0\n0\n" + std::string(cli::maxTextInputSize, '\n'));
+             return std::string();
+         },
+         ": longer than 1048576 bytes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        faults::Folder dir;
+        const std::string in = dir / "x.has";
+        if (skipped(c.name, c.make(in)))
+            continue;
+        faults::FifoGuard guard(in, 1s);
+        const Outcome outcome = runTool({"analyze", in});
+        EXPECT_LT(guard.finish(), 1s);
+        EXPECT_FALSE(guard.fired()) << "analyze waited for a writer";
+        EXPECT_EQ(outcome.status, cli::exitUnreadable);
+        EXPECT_EQ(outcome.out, in + ": unreadable\n");
+        EXPECT_NE(outcome.err.find(in + c.says), std::string::npos) << outcome.err;
     }
 }
 

@@ -19,6 +19,12 @@ TEST(HasFormat, ReadsABoard)
     EXPECT_EQ(read.board.islands[1].number, 2);
     EXPECT_EQ(read.board.islands[2].x, 2);
     EXPECT_EQ(read.board.islands[2].y, 2);
+
+    // Leading zeros are no digits of their own.
+    const complete::HasRead padded = complete::readHas("0000002 000001 00000001\n0000000001 0\n");
+    ASSERT_TRUE(padded.ok) << padded.message;
+    EXPECT_EQ(padded.board.width, 2);
+    EXPECT_EQ(padded.board.islands.size(), 1u);
 }
 
 TEST(HasFormat, WritesWhatItReads)
@@ -46,7 +52,8 @@ TEST(HasFormat, RefusesWithTheLineAndColumn)
         {"2 2 1\n1 0\n", 3, 1, "ends after 1 of 2 rows"},
         {"2 2 1\n1 0\n\n0 0\n", 3, 1, "empty line inside the board"},
         {"2 1 1\n1 9\n", 2, 3, "9 is no cell"},
-        {"2 1 1\n1 -1\n", 2, 3, "negative"},
+        {"2 1 1\n1 -1\n", 2, 3, "negative number; a cell is"},
+        {"2 -1 1\n1 0\n", 1, 3, "negative number; the first line is \"COLS ROWS ISLANDS\", three counts"},
         {"2 1 1\n1 x\n", 2, 3, "unexpected character 'x'"},
         {"2 1 1\n1 0 0\n", 2, 5, "more than 2 numbers"},
         {"3 1 1\n1 0\n", 2, 4, "only 2 of 3 numbers"},

@@ -272,6 +272,12 @@ TEST(WriteFileAtomically, AFullFileSystemKeepsTheOldFileWhole)
         EXPECT_EQ(writeFileAtomically(disk / "new.blg", big, way), "No space left on device");
         EXPECT_FALSE(std::filesystem::exists(disk / "new.blg"));
         EXPECT_FALSE(hasTemporaryFiles(disk));
+        // A file of two names, written in place: refused before either name changes.
+        ASSERT_EQ(::link((disk / "old.blg").c_str(), (disk / "other.blg").c_str()), 0) << std::strerror(errno);
+        EXPECT_EQ(writeFileAtomically(disk / "old.blg", big, way), "No space left on device");
+        EXPECT_EQ(contents(disk / "old.blg"), "the old puzzle");
+        EXPECT_EQ(contents(disk / "other.blg"), "the old puzzle");
+        EXPECT_FALSE(hasTemporaryFiles(disk));
     }
 }
 
