@@ -397,8 +397,10 @@ void CKovraView::setZoomPercent(int percent)
         SetScrollSizes(zoomed(scroll.width, scroll.height));
     else
         fitToBoard();
-    horizontalScrollBar()->setValue(middle.x() * m_zoom / 100 - viewport()->width() / 2);
-    verticalScrollBar()->setValue(middle.y() * m_zoom / 100 - viewport()->height() / 2);
+    if (isVisible()) {
+        horizontalScrollBar()->setValue(middle.x() * m_zoom / 100 - viewport()->width() / 2);
+        verticalScrollBar()->setValue(middle.y() * m_zoom / 100 - viewport()->height() / 2);
+    }
     viewport()->update();
 }
 

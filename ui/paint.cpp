@@ -101,7 +101,14 @@ void drawBands(QPainter& painter, const Pixels& px, int w, int h)
 
 void copy(QPainter& painter, const Pixels& px, int left, int top, const QPixmap& atlasImage, const QRect& source)
 {
-    painter.drawPixmap(QPoint(px(left), px(top)), atlasImage, px.rect(source));
+    const QRect from = px.rect(source);
+    const QRect to = px.rect(left, top, source.width(), source.height());
+    // At a zoom between whole numbers a picture and its place may round a pixel apart: the
+    // picture is stretched by that pixel, one row or column doubled, never smoothed.
+    if (from.size() == to.size())
+        painter.drawPixmap(to.topLeft(), atlasImage, from);
+    else
+        painter.drawPixmap(to, atlasImage, from);
 }
 
 void drawCell(QPainter& painter, const Pixels& px, const QPixmap& atlasImage, const PuzzleState& state, int x, int y)

@@ -24,8 +24,6 @@ const ViewOptions& viewOptions()
 
 void setViewOptions(const ViewOptions& options)
 {
-    if (options == current)
-        return;
     current = options;
     QSettings store = settings();
     store.beginGroup(QStringLiteral("view"));
