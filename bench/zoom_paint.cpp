@@ -60,6 +60,10 @@ int main(int argc, char** argv)
 
     QElapsedTimer timer;
     timer.start();
+    // The window has its fonts loaded before any zoom: the first drawing here loads them.
+    ui::atlas::pixmapAt(1.5);
+    std::printf("atlas drawn for 150 %% with the fonts loaded first: %.2f ms\n", timer.nsecsElapsed() / 1e6);
+    timer.restart();
     const QPixmap& atlas = ui::atlas::pixmapAt(scale);
     std::printf("atlas drawn for %d %%: %.2f ms (once per zoom)\n", zoom, timer.nsecsElapsed() / 1e6);
 

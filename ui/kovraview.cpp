@@ -386,8 +386,9 @@ void CKovraView::setZoomPercent(int percent)
 {
     if (percent == m_zoom)
         return;
-    // The logical point in the middle of the view stays there.
-    const QPoint middle = widgetToLogical(QPoint(viewport()->width() / 2, viewport()->height() / 2));
+    // The view keeps showing the same place in its top-left corner.
+    const QPoint corner = scrollPosition();
+    const int before = m_zoom;
     m_zoom = percent;
     ViewOptions options = viewOptions();
     options.zoomPercent = percent;
@@ -397,10 +398,8 @@ void CKovraView::setZoomPercent(int percent)
         SetScrollSizes(zoomed(scroll.width, scroll.height));
     else
         fitToBoard();
-    if (isVisible()) {
-        horizontalScrollBar()->setValue(middle.x() * m_zoom / 100 - viewport()->width() / 2);
-        verticalScrollBar()->setValue(middle.y() * m_zoom / 100 - viewport()->height() / 2);
-    }
+    horizontalScrollBar()->setValue(corner.x() * m_zoom / before);
+    verticalScrollBar()->setValue(corner.y() * m_zoom / before);
     viewport()->update();
 }
 

@@ -43,7 +43,7 @@ public:
     // The zoom in percent of the plain picture, one of zoomSteps.
     int zoomPercent() const { return m_zoom; }
     // Sets the zoom: the scrollable size scales with it, the view keeps the same place in its
-    // middle and, unless the zoom follows the window, the window is fitted to the new size.
+    // top-left corner and, unless the zoom follows the window, the window is fitted to the new size.
     void setZoomPercent(int percent);
     // View coordinates of the plain picture (those of layout:: and of presses) to the viewport's,
     // at the zoom and scroll position: scaled by zoomPercent() / 100, then moved by the scroll.

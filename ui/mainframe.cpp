@@ -72,10 +72,10 @@ CMainFrame::CMainFrame(const CommandRouter& router) : m_router(router)
     addAccelerator(ID_EDIT_COPY, QKeySequence(Qt::CTRL | Qt::Key_Insert));
     addAccelerator(ID_EDIT_PASTE, QKeySequence(Qt::CTRL | Qt::Key_V));
     addAccelerator(ID_EDIT_PASTE, QKeySequence(Qt::SHIFT | Qt::Key_Insert));
-    // Ctrl++ as keyboards type it: with the plus key, or with the key under it, shifted or not.
+    // Ctrl++ as keyboards type it: with the plus key, or with the key under it, shifted (which
+    // Qt matches to Ctrl++ itself: a third accelerator for it would make the key ambiguous) or not.
     addAccelerator(ID_VIEW_ZOOM_IN, QKeySequence(Qt::CTRL | Qt::Key_Plus));
     addAccelerator(ID_VIEW_ZOOM_IN, QKeySequence(Qt::CTRL | Qt::Key_Equal));
-    addAccelerator(ID_VIEW_ZOOM_IN, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Equal));
     addAccelerator(ID_VIEW_ZOOM_OUT, QKeySequence(Qt::CTRL | Qt::Key_Minus));
     addAccelerator(ID_VIEW_ZOOM_RESET, QKeySequence(Qt::CTRL | Qt::Key_0));
     addAccelerator(ID_NEXT_PANE, QKeySequence(Qt::Key_F6));

@@ -184,7 +184,7 @@ TEST_F(ShellTest, AcceleratorsAreTheTable)
     QStringList expected = {
         "Ctrl+N=57600", "Ctrl+O=57601", "Ctrl+S=57603", "Ctrl+P=57607", "Ctrl+Z=57643", "Alt+Backspace=57643",
         "Ctrl+X=57635", "Shift+Del=57635", "Ctrl+C=57634", "Ctrl+Ins=57634", "Ctrl+V=57637", "Shift+Ins=57637",
-        "F6=57680", "Shift+F6=57681", "Ctrl++=32800", "Ctrl+==32800", "Ctrl+Shift+==32800", "Ctrl+-=32801",
+        "F6=57680", "Shift+F6=57681", "Ctrl++=32800", "Ctrl+==32800", "Ctrl+-=32801",
         "Ctrl+0=32802",
     };
     expected.sort();

@@ -67,23 +67,27 @@ public:
     }
 
     // A disc filling the square `bounds`, with an outline one unit wide: the disc pixels that
-    // have a pixel outside the disc within that width along a row or column.
+    // have a pixel outside the disc within that width along a row or column (the disc being
+    // convex, the pixel at that width tells).
     void disc(const QRect &bounds, QRgb body, QRgb outline)
     {
         const QRect area = pixels(bounds);
         const double r = area.width() / 2.0;
         const double cx = area.left() + r;
         const double cy = area.top() + r;
-        auto inside = [&](int x, int y) { return std::hypot(x + 0.5 - cx, y + 0.5 - cy) <= r; };
+        auto inside = [&](int x, int y) {
+            const double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
+            return dx * dx + dy * dy <= r * r;  // quarters and halves: exact
+        };
+        const int k = m_line;
         for (int y = area.top(); y <= area.bottom(); ++y) {
+            QRgb *row = reinterpret_cast<QRgb *>(m_image.scanLine(y));
             for (int x = area.left(); x <= area.right(); ++x) {
                 if (!inside(x, y))
                     continue;
-                bool edge = false;
-                for (int k = 1; k <= m_line && !edge; ++k)
-                    edge = !inside(x - k, y) || !inside(x + k, y) || !inside(x, y - k)
-                           || !inside(x, y + k);
-                m_image.setPixel(x, y, edge ? outline : body);
+                const bool edge = !inside(x - k, y) || !inside(x + k, y) || !inside(x, y - k)
+                                  || !inside(x, y + k);
+                row[x] = edge ? outline : body;
             }
         }
     }
@@ -97,10 +101,11 @@ public:
         const double left = area.left() + r;
         const double right = area.left() + area.width() - r;
         for (int y = area.top(); y <= area.bottom(); ++y) {
+            QRgb *line = reinterpret_cast<QRgb *>(m_image.scanLine(y));
             for (int x = area.left(); x <= area.right(); ++x) {
                 const double px = std::clamp(x + 0.5, left, right);
                 if (std::hypot(x + 0.5 - px, y + 0.5 - cy) <= r)
-                    m_image.setPixel(x, y, colour);
+                    line[x] = colour;
             }
         }
     }
@@ -127,8 +132,7 @@ private:
     void fillPixels(const QRect &rect, QRgb colour)
     {
         for (int y = rect.top(); y <= rect.bottom(); ++y)
-            for (int x = rect.left(); x <= rect.right(); ++x)
-                m_image.setPixel(x, y, colour);
+            std::fill_n(reinterpret_cast<QRgb *>(m_image.scanLine(y)) + rect.left(), rect.width(), colour);
     }
 
     QImage m_image;
