@@ -50,60 +50,61 @@ e2e_start_program "$(cd "$(dirname "$0")/data" && pwd)/wide-15x15.blg"
 [ "$(frame_size)" = "1024x768" ] || fail "15 x 15 at 200 % (remembered): outer size $(frame_size), want the screen's"
 
 if [ "$WM" != wm ]; then
-# Islands at 200 %: the outline two pixels of black between white, no shade between.
-# Island (1, 1): its picture at view (52, 102), 52 x 52; its middle row and column from the
-# square's edge two pixels before it.
-for line in "row" "column"; do
-    colours=""
-    for i in $(seq -2 10); do
-        if [ "$line" = row ]; then p=$(view_pixel $((52 + i)) 128); else p=$(view_pixel 78 $((102 + i))); fi
-        case "$p" in
-            255,255,255) c=w ;;
-            0,0,0) c=b ;;
-            *) c="?" ;;
-        esac
-        colours+=$c
+    # Islands at 200 %: the outline two pixels of black between white, no shade between.
+    # Island (1, 1): its picture at view (52, 102), 52 x 52; its middle row and column from the
+    # square's edge two pixels before it.
+    for line in "row" "column"; do
+        colours=""
+        for i in $(seq -2 10); do
+            if [ "$line" = row ]; then p=$(view_pixel $((52 + i)) 128); else p=$(view_pixel 78 $((102 + i))); fi
+            case "$p" in
+                255,255,255) c=w ;;
+                0,0,0) c=b ;;
+                *) c="?" ;;
+            esac
+            colours+=$c
+        done
+        # The square's white, the outline, then the white body short of the digit.
+        [[ "$colours" =~ ^w+bbw+$ ]] || fail "island outline along its $line at 200 %: $colours (w white, b black, ? other)"
     done
-    # The square's white, the outline, then the white body short of the digit.
-    [[ "$colours" =~ ^w+bbw+$ ]] || fail "island outline along its $line at 200 %: $colours (w white, b black, ? other)"
-done
 
-# One game at 100 % and at 200 %: presses at the same logical points save the same bytes.
-# play_game ZOOM: clicks at the last pixel of each logical pixel's block (a press rounding up
-# would leave it). The view is not scrolled: a zoom keeps its top-left corner.
-# The X server keeps the clicks in order: the screen is settled once, after the game.
-zclick() {
-    local x=$((E2E_VIEW_X + $2 * ZOOM / 100 + ZOOM / 100 - 1)) y=$((E2E_VIEW_Y + $3 * ZOOM / 100 + ZOOM / 100 - 1))
-    # (--sync waits for a move that never comes when the pointer is there already)
-    if [ "$(xdotool getmouselocation | awk '{print $1, $2}')" = "x:$x y:$y" ]; then
-        xdotool click "$1"
-    else
-        xdotool mousemove --sync "$x" "$y" click "$1"
-    fi
-}
-zcell() { zclick "${3:-1}" $((25 + 27 * ($1 - 1) + 13)) $((50 + 27 * ($2 - 1) + 13)); }
-zpalette() { zclick 1 $((27 * 9 + 58 + 13)) $((50 + 27 * ($1 - 1) + 13)); }
-zlower() { zclick 1 $((27 * 9 + 113 + 50)) 227; }
-play_game() {
-    ZOOM=$1
-    kill "$E2E_APP_PID" && wait "$E2E_APP_PID" 2>/dev/null || true
-    e2e_start_program
-    focus_main
-    window_key ctrl+0
-    [ "$ZOOM" = 200 ] && window_key ctrl+equal ctrl+equal
-    e2e_settle
-    [ "$(frame_size)" = "$(outer_at "$ZOOM")" ] || fail "the game at $ZOOM %: outer size $(frame_size)"
-    zpalette 2; zcell 1 1; zcell 4 1
-    zpalette 3; zcell 9 9; zcell 4 9
-    zpalette 1; zcell 1 9; zcell 1 9 3; zcell 1 9
-    zlower
-    zcell 2 1; zcell 2 1; zcell 4 5; zcell 6 9; zcell 6 9 3; zcell 6 9
-    e2e_settle
-    save_as "game-$ZOOM.blg"
-}
-play_game 100
-play_game 200
-cmp -s "$E2E_OUT/game-100.blg" "$E2E_OUT/game-200.blg" || fail "the game at 200 % saved other bytes than at 100 %"
+    # One game at 100 % and at 200 %: presses at the same logical points save the same bytes.
+    # play_game ZOOM: clicks at the last pixel of each logical pixel's block (a press rounding up
+    # would leave it). The view is not scrolled: a zoom keeps its top-left corner.
+    # The X server keeps the clicks in order: the screen is settled once, after the game. Two
+    # clicks of a button in a row are never at the same place, which would make a double click.
+    zclick() {
+        local x=$((E2E_VIEW_X + $2 * ZOOM / 100 + ZOOM / 100 - 1)) y=$((E2E_VIEW_Y + $3 * ZOOM / 100 + ZOOM / 100 - 1))
+        # (--sync waits for a move that never comes when the pointer is there already)
+        if [ "$(xdotool getmouselocation | awk '{print $1, $2}')" = "x:$x y:$y" ]; then
+            xdotool click "$1"
+        else
+            xdotool mousemove --sync "$x" "$y" click "$1"
+        fi
+    }
+    zcell() { zclick "${3:-1}" $((25 + 27 * ($1 - 1) + 13)) $((50 + 27 * ($2 - 1) + 13)); }
+    zpalette() { zclick 1 $((27 * 9 + 58 + 13)) $((50 + 27 * ($1 - 1) + 13)); }
+    zlower() { zclick 1 $((27 * 9 + 113 + 50)) 227; }
+    play_game() {
+        ZOOM=$1
+        kill "$E2E_APP_PID" && wait "$E2E_APP_PID" 2>/dev/null || true
+        e2e_start_program
+        focus_main
+        window_key ctrl+0
+        [ "$ZOOM" = 200 ] && window_key ctrl+equal ctrl+equal
+        e2e_settle
+        [ "$(frame_size)" = "$(outer_at "$ZOOM")" ] || fail "the game at $ZOOM %: outer size $(frame_size)"
+        zpalette 2; zcell 1 1; zcell 4 1
+        zpalette 3; zcell 9 9; zcell 4 9
+        zpalette 1; zcell 1 9; zcell 1 9 3; zcell 1 9
+        zlower
+        zcell 2 1; zcell 3 1; zcell 4 5; zcell 6 9; zcell 6 9 3; zcell 6 9
+        e2e_settle
+        save_as "game-$ZOOM.blg"
+    }
+    play_game 100
+    play_game 200
+    cmp -s "$E2E_OUT/game-100.blg" "$E2E_OUT/game-200.blg" || fail "the game at 200 % saved other bytes than at 100 %"
 fi
 
 # 窓に合わせる: the zoom follows the window, the largest step at which the whole picture fits.
