@@ -108,6 +108,11 @@ if [ "$WM" != wm ]; then
 fi
 
 # 窓に合わせる: the zoom follows the window, the largest step at which the whole picture fits.
+# The 9 x 9 board, whose picture is 463 x 363 at 100 %.
+if [ "$WM" = wm ]; then
+    kill "$E2E_APP_PID" && wait "$E2E_APP_PID" 2>/dev/null || true
+    e2e_start_program
+fi
 focus_main
 window_key alt+v
 sleep 0.3
