@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 using namespace kovra;
@@ -41,6 +42,14 @@ void layLargestBoard()
         }
 }
 
+// This thread's processor time: on a busy machine the wall clock also counts other programs' turns.
+double cpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 double medianMs(std::vector<double> times)
 {
     std::sort(times.begin(), times.end());
@@ -62,10 +71,10 @@ int main(int argc, char** argv)
     timer.start();
     // The window has its fonts loaded before any zoom: the first drawing here loads them.
     ui::atlas::pixmapAt(1.5);
-    std::printf("atlas drawn for 150 %% with the fonts loaded first: %.2f ms\n", timer.nsecsElapsed() / 1e6);
+    std::printf("atlas drawn for 150 %% with the fonts loaded first: %.2f ms\n", static_cast<double>(timer.nsecsElapsed()) / 1e6);
     timer.restart();
     const QPixmap& atlas = ui::atlas::pixmapAt(scale);
-    std::printf("atlas drawn for %d %%: %.2f ms (once per zoom)\n", zoom, timer.nsecsElapsed() / 1e6);
+    std::printf("atlas drawn for %d %%: %.2f ms (once per zoom)\n", zoom, static_cast<double>(timer.nsecsElapsed()) / 1e6);
 
     const layout::Size plain = layout::paintScrollSize(30, 40);
     const QSize whole(int(std::ceil(plain.width * scale)), int(std::ceil(plain.height * scale)));
@@ -78,18 +87,21 @@ int main(int argc, char** argv)
     for (const auto& c : cases) {
         // The window's backing store is premultiplied ARGB.
         QImage image(c.size, QImage::Format_ARGB32_Premultiplied);
-        std::vector<double> times;
+        std::vector<double> times, cpu;
         for (int round = 0; round < rounds; ++round) {
             timer.restart();
+            const double cpuStart = cpuMs();
             QPainter painter(&image);
             painter.translate(-c.scroll);
             ui::drawBoard(painter, atlas, puzzle, scale);
             painter.end();
-            times.push_back(timer.nsecsElapsed() / 1e6);
+            cpu.push_back(cpuMs() - cpuStart);
+            times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
         }
-        std::printf("30 x 40 at %d %%, %s (%d x %d): median %.2f ms, worst %.2f ms over %d paints\n", zoom, c.what,
-                    c.size.width(), c.size.height(), medianMs(times), *std::max_element(times.begin(), times.end()),
-                    rounds);
+        std::printf("30 x 40 at %d %%, %s (%d x %d): median %.2f ms (processor %.2f ms), worst %.2f ms over %d "
+                    "paints\n",
+                    zoom, c.what, c.size.width(), c.size.height(), medianMs(times), medianMs(cpu),
+                    *std::max_element(times.begin(), times.end()), rounds);
     }
     return 0;
 }
