@@ -8,6 +8,7 @@
 #include "ui/printing.h"
 #include "ui/texts.h"
 #include "ui/version.h"
+#include "ui/viewoptions.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -98,6 +99,8 @@ bool CKovraApp::InitInstance(const QStringList& arguments)
         m_view->readProblem(parser.positionalArguments().constFirst());
         puzzle.resizePending = 1;
     }
+    loadViewOptions();
+    m_view->applyViewOptions();
     m_view->OnInitialUpdate();
     // The frame comes up fitted as the first paint will fit it, window and scrollable size, so
     // that paint changes nothing and its picture is the final one. The platform window is made
