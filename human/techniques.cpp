@@ -519,17 +519,18 @@ bool findNoShortCircuit(const Graph& g, const State& s, Step& step, bool words)
             const int size = static_cast<int>(step.islands.size());
             const std::string what = x == 1 ? "A bridge" : x == 2 ? "A double bridge" : bridgesEn(x);
             const std::string whatJa = x == 1 ? "橋を架ける" : "二重の橋を架ける";
+            const std::string limit = x == 1 ? "no bridge there" : "at most " + bridgesEn(x - 1);
+            const std::string limitJa = x == 1 ? "ここには架けられません。" : num(x - 1) + "本までです。";
             if (size == 2) {
                 step.reason = what + " between " + islandEn(g, a) + " and " + islandEn(g, b) +
-                              " would finish both and cut them off from the other islands: at most " +
-                              bridgesEn(x - 1) + ".";
+                              " would finish both and cut them off from the other islands: " + limit + ".";
                 step.reasonJa = islandJa(g, a) + "と" + islandJa(g, b) + "に" + whatJa +
-                                "と、二つだけで閉じてほかとつながれません。" + num(x - 1) + "本までです。";
+                                "と、二つだけで閉じてほかとつながれません。" + limitJa;
             } else {
                 step.reason = what + " on " + pairEn(g, e) + " would finish a group of " + num(size) +
-                              " islands cut off from the rest: at most " + bridgesEn(x - 1) + ".";
+                              " islands cut off from the rest: " + limit + ".";
                 step.reasonJa = pairJa(g, e) + "に" + whatJa + "と、" + num(size) +
-                                "個の島が閉じてほかとつながれません。" + num(x - 1) + "本までです。";
+                                "個の島が閉じてほかとつながれません。" + limitJa;
             }
         }
         return true;
