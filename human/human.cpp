@@ -50,8 +50,13 @@ bool easiestStep(const Graph& g, const State& s, Step& step, bool words, const L
                  std::optional<Counts>& solution, Outcome& outcome)
 {
     if (detail::findFullCapacity(g, s, step, words) || detail::findOnlyWayLeft(g, s, step, words) ||
-        detail::findNoShortCircuit(g, s, step, words) || detail::findMustReachOut(g, s, step, words) ||
-        detail::findLookahead(g, s, step, words, limits))
+        detail::findNoShortCircuit(g, s, step, words) || detail::findMustReachOut(g, s, step, words))
+        return true;
+    if (detail::brokenRule(g, s)) {
+        outcome = Outcome::noSolution;
+        return false;
+    }
+    if (detail::findLookahead(g, s, step, words, limits))
         return true;
     if (detail::pastLimit(limits)) {
         outcome = Outcome::unknown;
@@ -100,12 +105,15 @@ Result solve(const complete::Board& board, const Limits& limits, bool words)
             result.outcome = Outcome::unknown;
             return result;
         }
-        if (detail::brokenRule(g, s)) {
-            result.outcome = Outcome::noSolution;
-            return result;
-        }
-        if (detail::decided(s))
+        // The finders keep lo <= hi even on a board without a solution, so the rules are looked at
+        // only where the solver stops or goes deeper than the island rules.
+        if (detail::decided(s)) {
+            if (detail::brokenRule(g, s)) {
+                result.outcome = Outcome::noSolution;
+                return result;
+            }
             break;
+        }
         step.islands.clear();
         step.pairs.clear();
         step.conclusions.clear();

@@ -233,13 +233,13 @@ void brokenText(const Graph& g, const Broken& b, std::string& en, std::string& j
     }
 }
 
-// Island rules to a fixpoint from every island: full capacity, the only way left and the runs
-// across a laid bridge.
-Broken settleLocal(const Graph& g, State& s)
+// Island rules to a fixpoint from the islands in `work` (emptied): full capacity, the only way
+// left and the runs across a laid bridge. Every other island must be at its fixpoint already.
+Broken settleLocal(const Graph& g, State& s, std::vector<int>& work, std::vector<char>& queued)
 {
-    std::vector<int> work(g.n);
-    std::iota(work.begin(), work.end(), 0);
-    std::vector<char> queued(g.n, 1);
+    queued.assign(g.n, 0);
+    for (const int i : work)
+        queued[i] = 1;
     const auto push = [&](int i) {
         if (!queued[i]) {
             queued[i] = 1;
@@ -258,10 +258,11 @@ Broken settleLocal(const Graph& g, State& s)
         }
         return {};
     };
-    for (int e = 0; e < g.m; ++e)
-        if (s.lo[e] > 0)
-            if (const Broken b = closeAcross(e))
-                return b;
+    for (std::size_t k = 0, n = work.size(); k < n; ++k)
+        for (const int e : g.at[work[k]])
+            if (s.lo[e] > 0)
+                if (const Broken b = closeAcross(e))
+                    return b;
     while (!work.empty()) {
         const int i = work.back();
         work.pop_back();
@@ -368,36 +369,50 @@ Broken brokenRule(const Graph& g, const State& s)
     return {};
 }
 
-Broken settle(const Graph& g, State& s, int rank, const Limits& limits)
+Broken settle(const Graph& g, State& s, int rank, const Limits& limits, std::vector<int> work)
 {
+    if (work.empty()) {
+        work.resize(g.n);
+        std::iota(work.begin(), work.end(), 0);
+    }
+    std::vector<char> queued;
     std::vector<Cut> cuts;
     for (;;) {
-        if (const Broken b = settleLocal(g, s))
+        if (const Broken b = settleLocal(g, s, work, queued))
             return b;
+        if (rank <= 2)
+            return {};
         Groups groups(g, s);
         for (int i = 0; i < g.n; ++i)
             if (groups.find(i) == i && groups.rem[i] == 0 && groups.size[i] < g.n)
                 return {Broken::closedGroup, i};
-        bool changed = false;
         for (int e = 0; e < g.m; ++e)
             if (s.lo[e] < s.hi[e])
                 if (const int x = closingCount(g, s, groups, e)) {
                     s.hi[e] = static_cast<u8>(x - 1);
-                    changed = true;
+                    work.push_back(g.pa[e]);
+                    work.push_back(g.pb[e]);
                 }
-        if (changed)
+        if (!work.empty() || rank <= 3)
             continue;
         int cutOff = -1;
         if (!cutPairs(g, s, groups, cuts, cutOff, true))
             return {Broken::cutOff, cutOff};
-        for (const Cut& c : cuts)
+        for (const Cut& c : cuts) {
             s.lo[c.pair] = std::max<u8>(s.lo[c.pair], 1);
-        if (!cuts.empty())
+            work.push_back(g.pa[c.pair]);
+            work.push_back(g.pb[c.pair]);
+        }
+        if (!work.empty())
             continue;
         if (rank >= 5 && !pastLimit(limits)) {
             Step step;
             if (findLookahead(g, s, step, false, limits)) {
                 apply(s, step);
+                for (const Bound& b : step.conclusions) {
+                    work.push_back(g.pa[b.pair]);
+                    work.push_back(g.pb[b.pair]);
+                }
                 continue;
             }
         }
@@ -568,52 +583,61 @@ bool findMustReachOut(const Graph& g, const State& s, Step& step, bool words)
 
 namespace {
 
-// Both lookaheads: for each open pair, one bridge more and one less, settled up to `rank`.
+void describeAssumption(const Graph& g, const State& s, int e, bool more, const Broken& b, int rank, Step& step,
+                        bool words)
+{
+    step.technique = rank >= 5 ? Technique::nestedLookahead : Technique::lookahead;
+    step.islands = {g.pa[e], g.pb[e]};
+    if (b.kind != Broken::crossing && b.where != g.pa[e] && b.where != g.pb[e])
+        step.islands.push_back(b.where);
+    step.pairs = {e};
+    if (b.kind == Broken::crossing && b.where != e)
+        step.pairs.push_back(b.where);
+    step.conclusions = {more ? Bound{e, s.lo[e], s.lo[e]} : Bound{e, s.hi[e], s.hi[e]}};
+    if (!words)
+        return;
+    std::string en, ja;
+    brokenText(g, b, en, ja);
+    const int x = more ? s.lo[e] + 1 : s.hi[e] - 1;
+    const std::string assumed = more ? "at least " + bridgesEn(x) : x == 0 ? "no bridge" : "at most " + bridgesEn(x);
+    const std::string assumedJa = more ? num(x) + "本以上" : x == 0 ? "0本" : num(x) + "本以下";
+    const std::string deeper = rank >= 5 ? " (with one-step lookaheads inside)" : "";
+    const std::string deeperJa = rank >= 5 ? "（中でも仮定を使って）" : "";
+    const std::string so = more ? (s.lo[e] == 0 ? "no bridge" : "at most " + bridgesEn(s.lo[e]))
+                                : "at least " + bridgesEn(s.hi[e]);
+    const std::string soJa = more ? (s.lo[e] == 0 ? "架かりません" : num(s.lo[e]) + "本以下です")
+                                  : num(s.hi[e]) + "本以上です";
+    step.reason = "Suppose " + pairEn(g, e) + " had " + assumed + ": following the simpler steps" + deeper + ", " +
+                  en + ". So it has " + so + ".";
+    step.reasonJa = pairJa(g, e) + "を" + assumedJa + "と仮定すると、" + deeperJa + "易しい手をたどって" + ja +
+                    "。よって" + soJa + "。";
+}
+
+// Both lookaheads: for each open pair, one bridge more and one less, settled up to `rank`. The
+// assumptions that break a rule by the island rules alone come first, as a person tries them.
 bool findAssumption(const Graph& g, const State& s, Step& step, bool words, const Limits& limits, int rank)
 {
     State t;
-    for (int e = 0; e < g.m; ++e) {
-        if (s.lo[e] >= s.hi[e])
-            continue;
-        if (pastLimit(limits))
-            return false;
-        for (const bool more : {true, false}) {
-            t = s;
-            if (more)
-                t.lo[e] = static_cast<u8>(s.lo[e] + 1);
-            else
-                t.hi[e] = static_cast<u8>(s.hi[e] - 1);
-            const Broken b = settle(g, t, rank, limits);
-            if (!b)
+    for (const int depth : {2, rank}) {
+        for (int e = 0; e < g.m; ++e) {
+            if (s.lo[e] >= s.hi[e])
                 continue;
             if (pastLimit(limits))
-                return false;  // a lookahead cut short proves nothing
-            step.technique = rank >= 5 ? Technique::nestedLookahead : Technique::lookahead;
-            step.islands = {g.pa[e], g.pb[e]};
-            if (b.kind != Broken::crossing && b.where != g.pa[e] && b.where != g.pb[e])
-                step.islands.push_back(b.where);
-            step.pairs = {e};
-            if (b.kind == Broken::crossing && b.where != e)
-                step.pairs.push_back(b.where);
-            step.conclusions = {more ? Bound{e, s.lo[e], s.lo[e]} : Bound{e, s.hi[e], s.hi[e]}};
-            if (words) {
-                std::string en, ja;
-                brokenText(g, b, en, ja);
-                const int x = more ? s.lo[e] + 1 : s.hi[e] - 1;
-                const std::string assumed = more ? "at least " + bridgesEn(x) : x == 0 ? "no bridge" : "at most " + bridgesEn(x);
-                const std::string assumedJa = more ? num(x) + "本以上" : x == 0 ? "0本" : num(x) + "本以下";
-                const std::string deeper = rank >= 5 ? " (with one-step lookaheads inside)" : "";
-                const std::string deeperJa = rank >= 5 ? "（中でも仮定を使って）" : "";
-                const std::string so = more ? (s.lo[e] == 0 ? "no bridge" : "at most " + bridgesEn(s.lo[e]))
-                                            : "at least " + bridgesEn(s.hi[e]);
-                const std::string soJa = more ? (s.lo[e] == 0 ? "架かりません" : num(s.lo[e]) + "本以下です")
-                                              : num(s.hi[e]) + "本以上です";
-                step.reason = "Suppose " + pairEn(g, e) + " had " + assumed + ": following the simpler steps" +
-                              deeper + ", " + en + ". So it has " + so + ".";
-                step.reasonJa = pairJa(g, e) + "を" + assumedJa + "と仮定すると、" + deeperJa + "易しい手をたどって" + ja +
-                                "。よって" + soJa + "。";
+                return false;
+            for (const bool more : {true, false}) {
+                t = s;
+                if (more)
+                    t.lo[e] = static_cast<u8>(s.lo[e] + 1);
+                else
+                    t.hi[e] = static_cast<u8>(s.hi[e] - 1);
+                const Broken b = settle(g, t, depth, limits, {g.pa[e], g.pb[e]});
+                if (!b)
+                    continue;
+                if (pastLimit(limits))
+                    return false;  // a lookahead cut short proves nothing
+                describeAssumption(g, s, e, more, b, rank, step, words);
+                return true;
             }
-            return true;
         }
     }
     return false;
