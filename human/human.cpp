@@ -92,11 +92,9 @@ bool easiestStep(const Graph& g, const State& s, Step& step, bool words, const L
     return false;
 }
 
-Result solve(const complete::Board& board, const Limits& limits, bool words)
+Result solveFrom(const Graph& g, State s, const Limits& limits, bool words)
 {
     Result result;
-    const Graph g(board);
-    State s = detail::startState(g);
     std::optional<Counts> solution;
     Step step;
     int hardest = 1;
@@ -132,6 +130,12 @@ Result solve(const complete::Board& board, const Limits& limits, bool words)
     result.solution = s.lo;
     result.level = hardest <= 2 ? Level::easy : hardest <= 4 ? Level::medium : hardest == 5 ? Level::hard : Level::expert;
     return result;
+}
+
+Result solve(const complete::Board& board, const Limits& limits, bool words)
+{
+    const Graph g(board);
+    return solveFrom(g, detail::startState(g), limits, words);
 }
 
 }  // namespace
@@ -206,6 +210,16 @@ Hint nextStep(const complete::Board& board, const Counts& laid, const Limits& li
             for (const int f : g.cross[e])
                 if (s.lo[f] == 0)
                     s.hi[f] = 0;
+    // Laid bridges that finish every island leave nothing open: the other pairs stay empty.
+    bool finished = true;
+    for (int i = 0; i < g.n && finished; ++i) {
+        int laidHere = 0;
+        for (const int e : g.at[i])
+            laidHere += s.lo[e];
+        finished = laidHere == g.need[i];
+    }
+    if (finished)
+        s.hi = s.lo;
     if (detail::brokenRule(g, s)) {
         hint.broken = true;
         return hint;
@@ -214,13 +228,17 @@ Hint nextStep(const complete::Board& board, const Counts& laid, const Limits& li
         hint.solved = true;
         return hint;
     }
+    // Bridges laid wrong may break no rule yet: solving on from them tells.
+    const Result rest = solveFrom(g, s, limits, false);
+    if (rest.outcome != Outcome::solved) {
+        hint.broken = rest.outcome == Outcome::noSolution;
+        return hint;
+    }
     Step step;
-    std::optional<Counts> solution;
+    std::optional<Counts> solution = rest.solution;
     Outcome outcome = Outcome::unknown;
     if (easiestStep(g, s, step, true, limits, solution, outcome))
         hint.step = std::move(step);
-    else
-        hint.broken = outcome == Outcome::noSolution;
     return hint;
 }
 
