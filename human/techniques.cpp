@@ -583,8 +583,9 @@ bool findMustReachOut(const Graph& g, const State& s, Step& step, bool words)
 
 namespace {
 
-void describeAssumption(const Graph& g, const State& s, int e, bool more, const Broken& b, int rank, Step& step,
-                        bool words)
+// An assumption on pair e: at least `x` bridges (more) or at most `x`.
+void describeAssumption(const Graph& g, const State& s, int e, bool more, int x, const Broken& b, int rank,
+                        Step& step, bool words)
 {
     step.technique = rank >= 5 ? Technique::nestedLookahead : Technique::lookahead;
     step.islands = {g.pa[e], g.pb[e]};
@@ -593,49 +594,61 @@ void describeAssumption(const Graph& g, const State& s, int e, bool more, const 
     step.pairs = {e};
     if (b.kind == Broken::crossing && b.where != e)
         step.pairs.push_back(b.where);
-    step.conclusions = {more ? Bound{e, s.lo[e], s.lo[e]} : Bound{e, s.hi[e], s.hi[e]}};
+    const int lo = more ? s.lo[e] : x + 1, hi = more ? x - 1 : s.hi[e];
+    step.conclusions = {{e, static_cast<u8>(lo), static_cast<u8>(hi)}};
     if (!words)
         return;
     std::string en, ja;
     brokenText(g, b, en, ja);
-    const int x = more ? s.lo[e] + 1 : s.hi[e] - 1;
-    const std::string assumed = more ? "at least " + bridgesEn(x) : x == 0 ? "no bridge" : "at most " + bridgesEn(x);
-    const std::string assumedJa = more ? num(x) + "本以上" : x == 0 ? "0本" : num(x) + "本以下";
+    const std::string assumed = more ? (x == 2 ? "a double bridge" : "a bridge")
+                                     : (x == 0 ? "no bridge" : "at most " + bridgesEn(x));
+    const std::string assumedJa = more ? (x == 2 ? "二重の橋" : "橋") : (x == 0 ? "橋なし" : num(x) + "本以下");
     const std::string deeper = rank >= 5 ? " (with one-step lookaheads inside)" : "";
     const std::string deeperJa = rank >= 5 ? "（中でも仮定を使って）" : "";
-    const std::string so = more ? (s.lo[e] == 0 ? "no bridge" : "at most " + bridgesEn(s.lo[e]))
-                                : "at least " + bridgesEn(s.hi[e]);
-    const std::string soJa = more ? (s.lo[e] == 0 ? "架かりません" : num(s.lo[e]) + "本以下です")
-                                  : num(s.hi[e]) + "本以上です";
+    const std::string so = lo == hi ? (lo == 0 ? "no bridge" : "exactly " + bridgesEn(lo))
+                           : more   ? "at most " + bridgesEn(hi)
+                                    : "at least " + bridgesEn(lo);
+    const std::string soJa = lo == hi ? (lo == 0 ? "架かりません" : num(lo) + "本です")
+                             : more   ? num(hi) + "本以下です"
+                                      : num(lo) + "本以上です";
     step.reason = "Suppose " + pairEn(g, e) + " had " + assumed + ": following the simpler steps" + deeper + ", " +
                   en + ". So it has " + so + ".";
     step.reasonJa = pairJa(g, e) + "を" + assumedJa + "と仮定すると、" + deeperJa + "易しい手をたどって" + ja +
                     "。よって" + soJa + "。";
 }
 
-// Both lookaheads: for each open pair, one bridge more and one less, settled up to `rank`. The
-// assumptions that break a rule by the island rules alone come first, as a person tries them.
+// Both lookaheads: for each open pair, a bridge more or one less than it can carry, then (on a
+// pair open from 0 to 2) a double or none, each settled up to `rank`. Assumptions that break a
+// rule by the island rules alone come first, as a person tries them.
 bool findAssumption(const Graph& g, const State& s, Step& step, bool words, const Limits& limits, int rank)
 {
     State t;
     for (const int depth : {2, rank}) {
         for (int e = 0; e < g.m; ++e) {
-            if (s.lo[e] >= s.hi[e])
+            const int lo = s.lo[e], hi = s.hi[e];
+            if (lo >= hi)
                 continue;
             if (pastLimit(limits))
                 return false;
-            for (const bool more : {true, false}) {
+            struct Assumption {
+                bool more;
+                int x;
+            };
+            const Assumption tries[] = {{true, lo + 1}, {false, hi - 1}, {true, hi}, {false, lo}};
+            const int count = hi - lo == 2 ? 4 : 2;
+            for (int k = 0; k < count; ++k) {
+                const Assumption a = tries[k];
                 t = s;
-                if (more)
-                    t.lo[e] = static_cast<u8>(s.lo[e] + 1);
+                if (a.more)
+                    t.lo[e] = static_cast<u8>(a.x);
                 else
-                    t.hi[e] = static_cast<u8>(s.hi[e] - 1);
+                    t.hi[e] = static_cast<u8>(a.x);
                 const Broken b = settle(g, t, depth, limits, {g.pa[e], g.pb[e]});
                 if (!b)
                     continue;
                 if (pastLimit(limits))
                     return false;  // a lookahead cut short proves nothing
-                describeAssumption(g, s, e, more, b, rank, step, words);
+                describeAssumption(g, s, e, a.more, a.x, b, rank, step, words);
                 return true;
             }
         }

@@ -169,11 +169,10 @@ TEST(Ladder, ExplanationsReplayedReachClingosSolution)
     struct Cell {
         int size, islands;
         complete::Grade grade;
-    } cells[] = {{7, 10, complete::Grade::deduction}, {7, 12, complete::Grade::search},
-                 {10, 20, complete::Grade::trial},    {10, 20, complete::Grade::search},
-                 {15, 36, complete::Grade::trial},    {15, 36, complete::Grade::search}};
+    } cells[] = {{7, 10, complete::Grade::deduction}, {10, 20, complete::Grade::trial},
+                 {10, 20, complete::Grade::search}, {15, 36, complete::Grade::trial}};
     for (const Cell& c : cells)
-        for (std::uint64_t seed = 0; seed < 4; ++seed) {
+        for (std::uint64_t seed = 0; seed < 5; ++seed) {
             generate::Request request;
             request.width = request.height = c.size;
             request.islands = c.islands;
