@@ -25,6 +25,7 @@ struct Entry {
 constexpr Entry ladder[techniqueCount] = {
     {Technique::fullCapacity, 1, "full capacity", "満杯", "full-capacity"},
     {Technique::onlyWayLeft, 2, "only way left", "残りの道", "only-way-left"},
+    {Technique::fewLeft, 3, "few left", "残りわずか", "few-left"},
     {Technique::noShortCircuit, 3, "no short circuit", "孤立の回避", "no-short-circuit"},
     {Technique::mustReachOut, 4, "must reach out", "唯一の出口", "must-reach-out"},
     {Technique::lookahead, 5, "lookahead", "一手先読み", "lookahead"},
@@ -50,7 +51,8 @@ bool easiestStep(const Graph& g, const State& s, Step& step, bool words, const L
                  std::optional<Counts>& solution, Outcome& outcome)
 {
     if (detail::findFullCapacity(g, s, step, words) || detail::findOnlyWayLeft(g, s, step, words) ||
-        detail::findNoShortCircuit(g, s, step, words) || detail::findMustReachOut(g, s, step, words))
+        detail::findFewLeft(g, s, step, words) || detail::findNoShortCircuit(g, s, step, words) ||
+        detail::findMustReachOut(g, s, step, words))
         return true;
     if (detail::brokenRule(g, s)) {
         outcome = Outcome::noSolution;

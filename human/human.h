@@ -11,17 +11,19 @@
 // The ladder, easiest first (techniqueRank 1..6):
 //   1 fullCapacity     an island's number is what its open directions can hold, or nearly: each
 //                      direction carries at least what the others cannot take;
-//   2 onlyWayLeft      no direction carries more than the island (or its neighbour) still needs,
-//                      a finished island closes its other directions, a bridge closes the runs
+//   2 onlyWayLeft      a finished island closes its other directions, a bridge closes the runs
 //                      across it;
+//   3 fewLeft          no direction carries more than the island still needs;
 //   3 noShortCircuit   a bridge that would close a finished group while other islands remain is
 //                      ruled out (two 1s never join; two 2s never join by a double);
 //   4 mustReachOut     a group with a single way out to the rest uses it;
-//   5 lookahead        assume one bridge more (or one less) on a pair, follow 1-4: it breaks a rule;
+//   5 lookahead        assume a bridge more or less on a pair (a double, none), follow 1-4: a rule
+//                      breaks;
 //   6 nestedLookahead  the same, following 1-5;
 //   6 caseSplit        the last resort: every other count on the pair leaves no solution, as the
 //                      complete search proves.
-// Levels: easy 1-2, medium up to 4, hard needs 5, expert needs 6.
+// Levels: easy 1-2, medium up to 4, hard needs 5, expert needs 6. A technique is used only where
+// no easier one applies, so a puzzle's counts say what it needs.
 #pragma once
 
 #include "complete/complete.h"
@@ -39,13 +41,14 @@ namespace kovra::human {
 enum class Technique {
     fullCapacity,
     onlyWayLeft,
+    fewLeft,
     noShortCircuit,
     mustReachOut,
     lookahead,
     nestedLookahead,
     caseSplit,
 };
-inline constexpr int techniqueCount = 7;
+inline constexpr int techniqueCount = 8;
 
 int techniqueRank(Technique technique);              // 1..6, the ladder's rung
 const char* techniqueName(Technique technique);      // "full capacity", "only way left", ...

@@ -52,6 +52,7 @@ Broken settle(const Graph& g, State& s, int rank, const Limits& limits, std::vec
 // it applies nowhere.
 bool findFullCapacity(const Graph& g, const State& s, Step& step, bool words);
 bool findOnlyWayLeft(const Graph& g, const State& s, Step& step, bool words);
+bool findFewLeft(const Graph& g, const State& s, Step& step, bool words);
 bool findNoShortCircuit(const Graph& g, const State& s, Step& step, bool words);
 bool findMustReachOut(const Graph& g, const State& s, Step& step, bool words);
 bool findLookahead(const Graph& g, const State& s, Step& step, bool words, const Limits& limits);

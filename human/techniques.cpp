@@ -460,6 +460,44 @@ bool findFullCapacity(const Graph& g, const State& s, Step& step, bool words)
     return false;
 }
 
+namespace {
+
+// An island that needs fewer bridges than a direction could take caps that direction: when it
+// needs none (`finished`), or some.
+bool findCapped(const Graph& g, const State& s, Step& step, bool words, bool finished)
+{
+    for (int i = 0; i < g.n; ++i) {
+        const int laid = laidAt(g, s, i), room = roomAt(g, s, i), need = g.need[i];
+        if (laid > need || room < need || (laid == need) != finished)
+            continue;
+        for (const int e : g.at[i]) {
+            const int hi = need - (laid - s.lo[e]);
+            if (hi < s.hi[e])
+                step.conclusions.push_back({e, s.lo[e], static_cast<u8>(hi)});
+        }
+        if (step.conclusions.empty())
+            continue;
+        step.technique = finished ? Technique::onlyWayLeft : Technique::fewLeft;
+        step.islands = {i};
+        step.pairs = g.at[i];
+        if (words) {
+            const int more = need - laid;
+            if (finished) {
+                step.reason = capitalised(islandEn(g, i)) + " has all its bridges: its other directions are closed.";
+                step.reasonJa = islandJa(g, i) + "は本数が揃ったので、ほかの方向は閉じます。";
+            } else {
+                step.reason = capitalised(islandEn(g, i)) + " needs only " + num(more) +
+                              " more: no direction takes more than that.";
+                step.reasonJa = islandJa(g, i) + "はあと" + num(more) + "本だけなので、どの方向にもそれより多くは架かりません。";
+            }
+        }
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 bool findOnlyWayLeft(const Graph& g, const State& s, Step& step, bool words)
 {
     // A laid bridge closes the runs across it.
@@ -480,35 +518,13 @@ bool findOnlyWayLeft(const Graph& g, const State& s, Step& step, bool words)
                 return true;
             }
     }
-    // An island (or its neighbour) that needs less than a direction could take caps it.
-    for (int i = 0; i < g.n; ++i) {
-        const int laid = laidAt(g, s, i), room = roomAt(g, s, i), need = g.need[i];
-        if (laid > need || room < need)
-            continue;
-        for (const int e : g.at[i]) {
-            const int hi = need - (laid - s.lo[e]);
-            if (hi < s.hi[e])
-                step.conclusions.push_back({e, s.lo[e], static_cast<u8>(hi)});
-        }
-        if (step.conclusions.empty())
-            continue;
-        step.technique = Technique::onlyWayLeft;
-        step.islands = {i};
-        step.pairs = g.at[i];
-        if (words) {
-            const int more = need - laid;
-            if (more == 0) {
-                step.reason = capitalised(islandEn(g, i)) + " has all its bridges: its other directions are closed.";
-                step.reasonJa = islandJa(g, i) + "は本数が揃ったので、ほかの方向は閉じます。";
-            } else {
-                step.reason = capitalised(islandEn(g, i)) + " needs only " + num(more) +
-                              " more: no direction takes more than that.";
-                step.reasonJa = islandJa(g, i) + "はあと" + num(more) + "本だけなので、どの方向にもそれより多くは架かりません。";
-            }
-        }
-        return true;
-    }
-    return false;
+    // A finished island closes its other directions.
+    return findCapped(g, s, step, words, true);
+}
+
+bool findFewLeft(const Graph& g, const State& s, Step& step, bool words)
+{
+    return findCapped(g, s, step, words, false);
 }
 
 bool findNoShortCircuit(const Graph& g, const State& s, Step& step, bool words)

@@ -106,6 +106,24 @@ TEST(Explain, ExitStatusesAndRefusals)
     EXPECT_TRUE(runTool({"explain", "--help"}).out.starts_with("Usage: kovra-cli explain IN"));
 }
 
+TEST(Explain, WritesThePuzzleFileAfterSomeSteps)
+{
+    TempDir dir;
+    writeFile(dir / "easy.txt", joined(easy));
+    for (const auto& [after, row] : {std::pair{"0", "1.2.1."}, {"1", "1-2.1."}, {"2", "1-2-1."}, {"9", "1-2-1."}}) {
+        const std::string out = dir / ("after" + std::string(after) + ".blg");
+        ASSERT_EQ(runTool({"explain", dir / "easy.txt", "--after", after, "-o", out}).status, cli::exitSolved);
+        EXPECT_NE(runTool({"show", out}).out.find("\n\n" + std::string(row) + "\n......\n"), std::string::npos) << after;
+    }
+    EXPECT_EQ(runTool({"explain", dir / "easy.txt", "--after", "1"}).status, cli::exitUsage);
+    EXPECT_EQ(runTool({"explain", dir / "easy.txt", "-o", dir / "x.blg"}).status, cli::exitUsage);
+    EXPECT_EQ(runTool({"explain", dir / "easy.txt", "--after", "-1", "-o", dir / "x.blg"}).status, cli::exitUsage);
+    // Islands side by side are joined in a .has board, which no puzzle file can show.
+    writeFile(dir / "pair.has", "6 6 2\n1 1 0 0 0 0\n0 0 0 0 0 0\n0 0 0 0 0 0\n0 0 0 0 0 0\n0 0 0 0 0 0\n0 0 0 0 0 0\n");
+    EXPECT_EQ(runTool({"explain", dir / "pair.has", "--after", "1", "-o", dir / "x.blg"}).status, cli::exitBadInput);
+    EXPECT_FALSE(std::filesystem::exists(dir / "x.blg"));
+}
+
 TEST(AnalyzeLevel, ALineAfterAUniquePuzzleOnlyWhenAsked)
 {
     TempDir dir;

@@ -55,28 +55,20 @@ struct Fixture {
     Level level;
 };
 
-// The smallest boards found whose hardest step is each technique.
+// Small boards whose hardest step is each technique (tools/technique-pictures.sh draws the same).
 const Fixture fixtures[] = {
-    {"full capacity",
-     {"......", ".4.3..", "......", ".2....", "......", "...1.."},
-     Technique::fullCapacity, Level::easy},
-    {"only way left",
-     {".3.2..", "......", "......", "......", "......", ".2...1"},
-     Technique::onlyWayLeft, Level::easy},
-    {"no short circuit",
-     {".2...2", "......", "......", "......", "......", ".2...2"},
-     Technique::noShortCircuit, Level::medium},
-    {"must reach out",
-     {"........", ".2..3.3.", "........", ".3....3.", "..3.4...", "........", ".3......", "..3.4.3.", "........",
-      ".22...2."},
+    {"full capacity", {"......", ".4.3..", "......", ".2....", "......", "...1.."}, Technique::fullCapacity, Level::easy},
+    {"only way left", {"....2.", "......", "......", ".3..3.", "......", ".2...."}, Technique::onlyWayLeft, Level::easy},
+    {"few left", {".3..2.", "......", ".3....", "......", ".2..2.", "......"}, Technique::fewLeft, Level::medium},
+    {"no short circuit", {"......", ".2..2.", "......", "......", ".2..2.", "......"}, Technique::noShortCircuit,
+     Level::medium},
+    {"must reach out", {"........", ".3.4.32.", "........", ".2...2..", "2..4..5.", "........", "2.....3."},
      Technique::mustReachOut, Level::medium},
-    {"lookahead",
-     {"2...2.", "......", "3.3.4.", "......", "..2.2.", "......"},
-     Technique::lookahead, Level::hard},
-    {"case split",
-     {"..........", "3.6.....3.", "..........", "..4...2.3.", "..........", "..2.....3.", "..........",
-      "3....3..2."},
-     Technique::caseSplit, Level::expert},
+    {"lookahead", {"......", "2.4.2.", "......", "1.....", "......", "2.3.2."}, Technique::lookahead, Level::hard},
+    {"nested lookahead",
+     {"1.1....2.3", "..........", "3.2....1.3", "..........", "..........", "3....1.3.4", "..........", "2.2....2.3",
+      "..........", "1.2..2.3.2"},
+     Technique::nestedLookahead, Level::expert},
 };
 
 bool clingoFound() { return std::system("clingo --version >/dev/null 2>&1") == 0; }
@@ -220,7 +212,7 @@ TEST(Outcome, BoardsWithoutOneSolutionGetNoLevel)
 
 TEST(Limits, AStopOrAPastDeadlineEndsUnknown)
 {
-    const Board board = boardOf(fixtures[5].rows);
+    const Board board = boardOf(fixtures[6].rows);
     const std::atomic<bool> stop{true};
     human::Limits stopped;
     stopped.stop = &stop;
@@ -233,7 +225,7 @@ TEST(Limits, AStopOrAPastDeadlineEndsUnknown)
 
 TEST(Hint, TheEasiestStepFromTheBridgesLaid)
 {
-    const Board board = boardOf(fixtures[4].rows);  // lookahead
+    const Board board = boardOf(fixtures[5].rows);  // lookahead
     const human::Result result = human::explain(board);
     ASSERT_EQ(result.outcome, human::Outcome::solved);
     const human::Counts& solution = result.solution;
