@@ -161,8 +161,8 @@ void printJson(const complete::Board& board, const human::Result& result, std::o
             out << (i ? ", " : "") << "{\"from\": " << place(p.a) << ", \"to\": " << place(p.b)
                 << ", \"min\": " << int{b.lo} << ", \"max\": " << int{b.hi} << "}";
         }
-        out << "], \"reason\": " << jsonString(step.reason) << ", \"reasonJa\": " << jsonString(step.reasonJa)
-            << "}";
+        out << "], \"forced\": " << step.forced << ", \"reason\": " << jsonString(step.reason)
+            << ", \"reasonJa\": " << jsonString(step.reasonJa) << "}";
     }
     out << (result.steps.empty() ? "" : "\n ") << "]}\n";
 }
@@ -302,7 +302,8 @@ const Command explainCommand{
     "  NAME: no solution | several solutions | unknown (limit) | unreadable\n"
     "\n"
     "  --json            the outcome, level, counts and steps as one JSON object, with the\n"
-    "                    reasons in English and Japanese and the islands as [column, row]\n"
+    "                    reasons in English and Japanese, the islands as [column, row], and for\n"
+    "                    a lookahead the pairs its assumption forced before a rule broke\n"
     "  --japanese        the reasons in Japanese\n"
     "  --after N -o OUT.blg\n"
     "                    also write the puzzle file after the first N steps: the islands, and\n"

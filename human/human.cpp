@@ -117,6 +117,7 @@ Result solveFrom(const Graph& g, State s, const Limits& limits, bool words)
         step.islands.clear();
         step.pairs.clear();
         step.conclusions.clear();
+        step.forced = 0;
         Outcome outcome = Outcome::unknown;
         if (!easiestStep(g, s, step, words, limits, solution, outcome)) {
             result.outcome = outcome;

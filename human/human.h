@@ -75,6 +75,7 @@ struct Step {
     std::vector<int> islands;        // the islands it looked at, first the one it is about
     std::vector<int> pairs;          // the pairs (runs) it looked at
     std::vector<Bound> conclusions;  // every pair whose bounds it narrows, with the new bounds
+    int forced = 0;                  // a lookahead: the pairs its assumption narrowed before a rule broke
     std::string reason;              // one line, English
     std::string reasonJa;            // one line, Japanese
 };

@@ -627,10 +627,12 @@ void describeAssumption(const Graph& g, const State& s, int e, bool more, int x,
     const std::string soJa = lo == hi ? (lo == 0 ? "架かりません" : num(lo) + "本です")
                              : more   ? num(hi) + "本以下です"
                                       : num(lo) + "本以上です";
-    step.reason = "Suppose " + pairEn(g, e) + " had " + assumed + ": following the simpler steps" + deeper + ", " +
-                  en + ". So it has " + so + ".";
-    step.reasonJa = pairJa(g, e) + "を" + assumedJa + "と仮定すると、" + deeperJa + "易しい手をたどって" + ja +
-                    "。よって" + soJa + "。";
+    const std::string chain = step.forced == 0 ? "at once" : step.forced == 1 ? "after 1 forced pair"
+                                                                               : "after " + num(step.forced) + " forced pairs";
+    const std::string chainJa = step.forced == 0 ? "すぐに" : "易しい手で" + num(step.forced) + "組の橋が決まり、";
+    step.reason = "Suppose " + pairEn(g, e) + " had " + assumed + ": " + chain + deeper + ", " + en + ". So it has " +
+                  so + ".";
+    step.reasonJa = pairJa(g, e) + "を" + assumedJa + "と仮定すると、" + deeperJa + chainJa + ja + "。よって" + soJa + "。";
 }
 
 // Both lookaheads: for each open pair, a bridge more or one less than it can carry, then (on a
@@ -664,6 +666,10 @@ bool findAssumption(const Graph& g, const State& s, Step& step, bool words, cons
                     continue;
                 if (pastLimit(limits))
                     return false;  // a lookahead cut short proves nothing
+                int forced = 0;
+                for (int f = 0; f < g.m; ++f)
+                    forced += f != e && (t.lo[f] != s.lo[f] || t.hi[f] != s.hi[f]);
+                step.forced = forced;
                 describeAssumption(g, s, e, a.more, a.x, b, rank, step, words);
                 return true;
             }
