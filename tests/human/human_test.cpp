@@ -4,6 +4,7 @@
 #include "complete/complete.h"
 #include "generate/generate.h"
 #include "human/human.h"
+#include "human/ladder.h"
 #include "clingo_facts.h"
 
 #include <gtest/gtest.h>
@@ -158,13 +159,18 @@ TEST(Ladder, ExplanationsReplayedReachClingosSolution)
     std::vector<Board> boards;
     for (const Fixture& f : fixtures)
         boards.push_back(boardOf(f.rows));
+#ifdef KOVRA_SANITIZED
+    const std::uint64_t seeds = 2;  // the generator is many times slower there
+#else
+    const std::uint64_t seeds = 5;
+#endif
     struct Cell {
         int size, islands;
         complete::Grade grade;
     } cells[] = {{7, 10, complete::Grade::deduction}, {10, 20, complete::Grade::trial},
                  {10, 20, complete::Grade::search}, {15, 36, complete::Grade::trial}};
     for (const Cell& c : cells)
-        for (std::uint64_t seed = 0; seed < 5; ++seed) {
+        for (std::uint64_t seed = 0; seed < seeds; ++seed) {
             generate::Request request;
             request.width = request.height = c.size;
             request.islands = c.islands;
@@ -174,7 +180,7 @@ TEST(Ladder, ExplanationsReplayedReachClingosSolution)
             if (const auto puzzle = generate::generate(request, generate::puzzleSeed(2929, seed), limits))
                 boards.push_back(puzzle->board);
         }
-    ASSERT_GE(boards.size(), 20u);
+    ASSERT_GE(boards.size(), std::size(fixtures) + 4 * seeds - 2);
     for (std::size_t k = 0; k < boards.size(); ++k) {
         SCOPED_TRACE("board " + std::to_string(k));
         const std::vector<human::Counts> solutions = clingoSolutions(complete::buildProblem(boards[k]));
@@ -184,6 +190,33 @@ TEST(Ladder, ExplanationsReplayedReachClingosSolution)
         expectReplayReaches(boards[k], result, solutions.front());
         EXPECT_EQ(human::levelOf(boards[k]), result.level);
     }
+}
+
+// No small board needs the case split any more, so its finder is tried on its own: it decides the
+// first open pair by the solution, and refuses a solution that does not fit what is known.
+TEST(Ladder, TheCaseSplitDecidesAnOpenPairByTheSolution)
+{
+    const Board board = boardOf(fixtures[6].rows);
+    const human::Result result = human::rate(board);
+    ASSERT_EQ(result.outcome, human::Outcome::solved);
+    const human::detail::Graph g(board);
+    human::detail::State s = human::detail::startState(g);
+    human::Step step;
+    ASSERT_TRUE(human::detail::findCaseSplit(g, s, result.solution, step, true));
+    EXPECT_EQ(step.technique, Technique::caseSplit);
+    ASSERT_EQ(step.conclusions.size(), 1u);
+    const human::Bound b = step.conclusions.front();
+    EXPECT_EQ(b.lo, result.solution[static_cast<std::size_t>(b.pair)]);
+    EXPECT_EQ(b.hi, b.lo);
+    EXPECT_NE(step.reason.find("complete search"), std::string::npos);
+
+    // The pair still open, but the solution's count outside its bounds: known bridges are wrong.
+    s.lo[static_cast<std::size_t>(b.pair)] = 0;
+    s.hi[static_cast<std::size_t>(b.pair)] = 1;
+    human::Counts wrong = result.solution;
+    wrong[static_cast<std::size_t>(b.pair)] = 2;
+    human::Step none;
+    EXPECT_FALSE(human::detail::findCaseSplit(g, s, wrong, none, false));
 }
 
 TEST(Outcome, BoardsWithoutOneSolutionGetNoLevel)
