@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <ostream>
 #include <sstream>
+#include <string_view>
 
 namespace kovra::cli {
 
@@ -21,14 +22,14 @@ namespace {
 constexpr double defaultLimitSeconds = 10;
 constexpr double maxLimitSeconds = 1e6;
 
-bool endsWithHas(const std::string& path)
+bool endsWith(const std::string& path, std::string_view extension)
 {
-    if (path.size() < 4)
+    if (path.size() < extension.size())
         return false;
-    std::string ending = path.substr(path.size() - 4);
+    std::string ending = path.substr(path.size() - extension.size());
     std::transform(ending.begin(), ending.end(), ending.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return ending == ".has";
+    return ending == extension;
 }
 
 complete::Board boardOfFormats(const formats::Board& b)
@@ -47,7 +48,7 @@ complete::Board boardOfFormats(const formats::Board& b)
 // a pzprv3 file, a game id; "-" is standard input).
 int readBoard(const std::string& input, Streams& io, complete::Board& board)
 {
-    if (endsWithHas(input)) {
+    if (endsWith(input, ".has")) {
         std::string text;
         if (!readTextOrComplain(input, io, text))
             return exitUnreadable;
@@ -60,13 +61,17 @@ int readBoard(const std::string& input, Streams& io, complete::Board& board)
         board = read.board;
         return exitSolved;
     }
-    if (input != "-") {
-        // A puzzle file first, quietly: a text file is no puzzle file and goes on to the formats.
-        if (readAsWindow(input).ok) {
-            const formats::Board b = boardOfPuzzle();
-            board = boardOfFormats(b);
-            return exitSolved;
-        }
+    if (endsWith(input, ".blg")) {
+        if (!readOrComplain(input, io))
+            return exitUnreadable;
+        board = boardOfFormats(boardOfPuzzle());
+        return exitSolved;
+    }
+    // Any other name: a puzzle file first, quietly, as a text file is no puzzle file and goes on
+    // to the formats.
+    if (input != "-" && readAsWindow(input).ok) {
+        board = boardOfFormats(boardOfPuzzle());
+        return exitSolved;
     }
     Source source;
     if (!readSource(input, false, io, source))
@@ -283,7 +288,8 @@ const Command explainCommand{
     "each step: its technique, why (one line), and the bounds it sets on pairs of islands, as\n"
     "\"(X1, Y1)-(X2, Y2) = N\" (exactly N bridges), \">= N\" or \"<= N\". Columns and rows count\n"
     "from 1 at the top left. IN is read as analyze reads it (a puzzle file, or a .has board) or\n"
-    "as import reads a SOURCE (a picture, a URL, a pzprv3 file, a game id; - is standard input).\n"
+    "as import reads a SOURCE (a picture, a URL, a pzprv3 file, a game id; - is standard input);\n"
+    "a name ending in .blg is a puzzle file only.\n"
     "\n"
     "The techniques, easiest first:\n"
     "  1 full capacity     an island's number is all (or all but a few) its open directions take\n"

@@ -115,8 +115,9 @@ int closingCount(const Graph& g, const State& s, Groups& groups, int e)
 }
 
 // The pairs that are a group's only way to the rest: bridges of the graph of groups joined by
-// every pair still open. `side` gets, per cut pair, an island on its smaller side and that side's
-// size. Returns false when the groups cannot all reach each other (`cut` an island left out).
+// every pair still open. `cuts` gets, per such pair, an island on its smaller side and that side's
+// size (the first pair only unless `all`). Returns false when the groups cannot all reach each
+// other, `cutOff` then an island left out.
 struct Cut {
     int pair, island, size;
 };
