@@ -79,6 +79,7 @@ TEST(Explain, ExitStatusesAndRefusals)
     writeFile(dir / "several.txt", joined(several));
     writeFile(dir / "none.txt", joined(none));
     writeFile(dir / "junk.txt", "not a puzzle\n");
+    writeFile(dir / "junk.blg", "1.1...\n......\n......\n......\n......\n......\n");
     const struct {
         std::vector<std::string> args;
         int status;
@@ -88,6 +89,8 @@ TEST(Explain, ExitStatusesAndRefusals)
         {{"explain", dir / "none.txt"}, cli::exitInconsistent, dir / "none.txt: no solution\n"},
         {{"explain", dir / "junk.txt"}, cli::exitUnreadable, dir / "junk.txt: unreadable\n"},
         {{"explain", dir / "missing.blg"}, cli::exitUnreadable, dir / "missing.blg: unreadable\n"},
+        // A .blg name is a puzzle file only, even when its text would read as a picture.
+        {{"explain", dir / "junk.blg"}, cli::exitUnreadable, dir / "junk.blg: unreadable\n"},
         {{"explain", dir / "none.txt", "--json", "--japanese"}, cli::exitUsage, ""},
         {{"explain", dir / "none.txt", "--limit", "0"}, cli::exitUsage, ""},
         {{"explain", dir / "none.txt", dir / "several.txt"}, cli::exitUsage, ""},
