@@ -97,7 +97,7 @@ const char* outcomeName(Outcome outcome);  // "solved", "no solution", "several 
 
 struct Result {
     Outcome outcome = Outcome::unknown;
-    std::vector<Step> steps;                       // in order; with texts from explain only
+    std::vector<Step> steps;                       // in order; from explain only
     std::optional<Level> level;                    // set when solved
     std::array<int, techniqueCount> counts{};      // steps per technique, by enum value
     Counts solution;                               // per pair, when solved
@@ -115,11 +115,13 @@ Result rate(const complete::Board& board, const Limits& limits = {});
 
 // The easiest next step from a partly solved board, for a hint: `laid` holds bridges known to be
 // right, per pair of buildProblem(board) (empty: none; otherwise one count per pair, 0..2), and
-// they count as lower bounds. nullopt in `step` when nothing is left to conclude: the board is
-// solved, or its laid bridges break the rules (`broken`), or it has several solutions.
+// they count as lower bounds; the runs across them are closed without a step, as the board shows.
+// nullopt in `step` when nothing is left to conclude: the laid bridges finish the board
+// (`solved`), leave no solution (`broken`: it solves on from them to know, so a bridge that
+// breaks no rule yet is found too), or the board has several solutions (neither flag).
 struct Hint {
     std::optional<Step> step;
-    bool solved = false;  // the laid bridges and what they force leave nothing open
+    bool solved = false;  // the laid bridges finish every island, and the board is solved
     bool broken = false;  // the laid bridges (or the board) leave no solution
 };
 Hint nextStep(const complete::Board& board, const Counts& laid, const Limits& limits = {});
