@@ -12,11 +12,14 @@
 // here reads or writes outside `grid` or the history arrays.
 #pragma once
 
+#include "board/board.h"
+
 #include <cstdint>
+#include <vector>
 
 namespace kovra {
 
-struct PuzzleState;
+class RedoList;
 
 struct Repaint {
     enum Kind { None, Cell, Palette, Full } kind = None;
@@ -34,8 +37,9 @@ using PaintNow = void (*)(void* context);
 
 // A press of either button at a logical position (client position plus scroll position).
 // The left press of "自動解答" calls paintNow(context) with message 4 set, then `autoSolve`,
-// and leaves mode 3 whatever the solver found.
-Repaint pressLeft(int logicalX, int logicalY, PaintNow paintNow, void* context);
+// and leaves mode 3 whatever the solver found. Given a redo list, "一つ戻る" steps back through
+// it, so the move it takes back can be laid again.
+Repaint pressLeft(int logicalX, int logicalY, PaintNow paintNow, void* context, RedoList* redo = nullptr);
 Repaint pressRight(int logicalX, int logicalY);
 
 // Client rectangle of a Cell or Palette repaint with the view scrolled to (scrollX, scrollY);
@@ -81,5 +85,34 @@ void stepBack();
 
 // Removes every bridge and done mark: mode 1, empty history.
 void backToStart();
+
+// --- Redo: the moves one step back took back, laid again one at a time ---
+
+// The presses "一つ戻る" took back, newest last. Kept in memory only: the puzzle file has no place
+// for them. Any change of the board, the mode or the history other than through this list (a
+// new move, a read, "最初に戻る", a change of mode) forgets them, so a redo only ever lays a move
+// again on the very board it was taken back from.
+class RedoList {
+public:
+    // One step back, as `stepBack` does it, remembering the press it took back.
+    void stepBack();
+    // Whether a move waits to be laid again on the puzzle as it stands.
+    bool available() const;
+    // Lays the newest move taken back again with the press that made it, and gives back the mode
+    // it had before the step back; the puzzle is then byte for byte what it was before that
+    // step back. The repaint the press wanted; none when nothing waits.
+    Repaint redo();
+    void forget() { m_presses.clear(); }
+
+private:
+    struct Press {
+        bool left;
+        std::uint8_t x, y;
+        std::uint8_t mode;  // before the step back
+    };
+    void remember();
+    std::vector<Press> m_presses;
+    PuzzleState m_left;  // what the last step back or redo left
+};
 
 }  // namespace kovra
