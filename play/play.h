@@ -115,4 +115,43 @@ private:
     PuzzleState m_left;  // what the last step back or redo left
 };
 
+// --- Keys: the presses a keyboard stands for ---
+//
+// Every key that changes the puzzle makes the very press (`pressLeft`, `pressRight`) at the middle
+// of the cell or palette tile it stands for, so a game played by keys saves the bytes the same
+// game played with the mouse saves.
+
+enum class Direction { up, down, left, right };
+
+// Where the keys act: an island in the solve modes, any board cell in create mode. Hidden until
+// a key needs it; the key that finds it hidden, or off such a cell, only puts it in place, so
+// nothing happens out of sight.
+struct KeyCursor {
+    int x = 0, y = 0;
+    bool shown = false;
+};
+
+// The cursor as `state` stands. Solve modes: on its island, else on the first island in the
+// board's visiting order (x outer, y inner), else (0, 0) on a board without islands. Create mode:
+// on its cell, else (1, 1).
+KeyCursor settledCursor(const PuzzleState& state, KeyCursor cursor);
+
+// The island an arrow moves to from island `from`: the nearest one along the row or column in
+// that direction; where that line has none, the nearest beyond in that direction, counting a step
+// aside twice (ties: the first in visiting order); `from` when there is none at all.
+KeyCursor islandToward(const PuzzleState& state, KeyCursor from, Direction direction);
+
+// An arrow: the cursor moves (to the next island, or in create mode to the next cell, stopping at
+// the edge). Returns whether anything shows differently.
+bool moveCursor(KeyCursor& cursor, Direction direction);
+// Shift+arrow (left) or Ctrl+arrow (right) in the solve modes: the press on the cell next to the
+// cursor's island toward its neighbour along that line, the first cell of the run between them.
+// Nothing without such a neighbour (the line is blocked or empty, or the neighbour touches).
+bool pressToward(KeyCursor& cursor, Direction direction, bool left);
+// Enter (left) or Space (right): the press on the cursor's cell.
+bool pressAtCursor(KeyCursor& cursor, bool left);
+// Create mode, 1 to 8: the palette's choice of that number, then the left press on the cursor's
+// cell. 0 and Delete are `pressAtCursor(cursor, false)`.
+bool typeNumber(KeyCursor& cursor, int number);
+
 }  // namespace kovra
