@@ -8,6 +8,7 @@
 #include "ui/dialogs.h"
 #include "ui/mainframe.h"
 #include "ui/paint.h"
+#include "ui/playaids.h"
 #include "ui/printpage.h"
 #include "ui/printing.h"
 #include "ui/sizedlg.h"
@@ -59,6 +60,7 @@ CKovraView::CKovraView(CMainFrame* frame) : m_frame(frame)
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setAcceptDrops(true);
     m_tools = std::make_unique<CTools>(*this, frame);
+    m_aids = std::make_unique<CPlayAids>(*this, frame);
 }
 
 CKovraView::~CKovraView() = default;
@@ -76,6 +78,7 @@ bool CKovraView::handlesCommand(int id) const
     case ID_FILE_PRINT:
     case ID_FILE_PRINT_DIRECT:
     case ID_FILE_PRINT_PREVIEW:
+    case ID_TOOLS_REDO:
         return true;
     default:
         return CTools::handles(id);
@@ -118,6 +121,9 @@ void CKovraView::onCommand(int id)
         break;
     case ID_FILE_PRINT_PREVIEW:
         OnFilePrintPreview();
+        break;
+    case ID_TOOLS_REDO:
+        m_aids->redo();
         break;
     default:
         if (CTools::handles(id))
@@ -332,6 +338,7 @@ void CKovraView::OnDraw(QPainter& painter)
         m_unmodifiedAtPaint = false;
     }
     drawBoard(painter, atlas::pixmap(), puzzle);
+    m_aids->paint(painter);
 }
 
 void CKovraView::fitToBoard()
@@ -391,6 +398,7 @@ void CKovraView::mousePressEvent(QMouseEvent* event)
     const bool left = event->button() == Qt::LeftButton;
     if (!left && event->button() != Qt::RightButton)
         return;
+    m_aids->beforePress(true);
     m_clickX = event->position().toPoint().x();
     m_clickY = event->position().toPoint().y();
     viewport()->grabMouse();
@@ -399,7 +407,7 @@ void CKovraView::mousePressEvent(QMouseEvent* event)
     clickLogicalX = m_clickX + clickScrollX;
     clickLogicalY = m_clickY + clickScrollY;
 
-    const Repaint repaint = left ? pressLeft(clickLogicalX, clickLogicalY, paintNow, this)
+    const Repaint repaint = left ? pressLeft(clickLogicalX, clickLogicalY, paintNow, this, m_aids->redoList())
                                  : pressRight(clickLogicalX, clickLogicalY);
     switch (repaint.kind) {
     case Repaint::None:
@@ -414,6 +422,13 @@ void CKovraView::mousePressEvent(QMouseEvent* event)
         viewport()->update();
         break;
     }
+    m_aids->afterPress();
+}
+
+void CKovraView::keyPressEvent(QKeyEvent* event)
+{
+    if (!m_aids->keyPress(event))
+        QAbstractScrollArea::keyPressEvent(event);
 }
 
 void CKovraView::mouseReleaseEvent(QMouseEvent* event)
