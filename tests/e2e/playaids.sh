@@ -33,13 +33,17 @@ save() {
 # The sign stands over the middle of the board; (40, 172) lies on its body, clear of its text.
 sign_shown() { [ "$(view_pixel 40 172)" = "0,110,60" ]; }
 
-# The islands 1, 3, 3, 1 at the corners of a square, in solve mode.
+# Mistakes are marked: the choice as the settings file holds it. The islands 1, 3, 3, 1 at the
+# corners of a square, in solve mode.
+mkdir -p "$XDG_CONFIG_HOME/kovra"
+printf '[view]\nshowMistakes=true\n' >"$XDG_CONFIG_HOME/kovra/kovra.conf"
 CLI=${E2E_KOVRA_CLI:?path of the kovra-cli binary}
 printf '%s\n' 1..3..... ......... ......... 1..3..... ......... ......... ......... ......... ......... >"$E2E_OUT/p.txt"
 "$CLI" import "$E2E_OUT/p.txt" -o "$E2E_OUT/p.blg"
 e2e_start_x
 e2e_start_program "$E2E_OUT/p.blg"
 [ "$(view_colour_count $CURSOR)" = 0 ] || fail "a cursor shows before any key"
+[ "$(view_colour_count $MISTAKE)" = 0 ] || fail "a fresh puzzle shows mistakes"
 
 # The last bridge of the solution: the sign comes with the move and goes by itself after 2 s.
 click_cell 2 1
@@ -105,10 +109,7 @@ window_key Left Left Up Return
 save by-keys.blg
 cmp "$E2E_OUT/by-mouse.blg" "$E2E_OUT/by-keys.blg" || fail "the game by keys saved other bytes than by the mouse"
 
-# Mistakes, switched on in the settings: a double run on a 1 rings it; 一つ戻る clears the ring.
-mkdir -p "$XDG_CONFIG_HOME/kovra"
-printf '[view]\nshowMistakes=true\n' >"$XDG_CONFIG_HOME/kovra/kovra.conf"
-restart "$E2E_OUT/by-mouse.blg"
+# Mistakes: a double run on the 1 rings it and the 3 it makes carry 4; 一つ戻る clears the rings.
 [ "$(view_colour_count $MISTAKE)" = 0 ] || fail "a solved board shows mistakes"
 click_cell 1 1 3  # un-marks the 1
 click_cell 2 1    # a double run on the 1, and 4 on the 3
