@@ -8,6 +8,7 @@
 #include "ui/dialogs.h"
 #include "ui/mainframe.h"
 #include "ui/paint.h"
+#include "ui/playaids.h"
 #include "ui/printpage.h"
 #include "ui/printing.h"
 #include "ui/sizedlg.h"
@@ -62,6 +63,7 @@ CKovraView::CKovraView(CMainFrame* frame) : m_frame(frame)
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setAcceptDrops(true);
     m_tools = std::make_unique<CTools>(*this, frame);
+    m_aids = std::make_unique<CPlayAids>(*this, frame);
 }
 
 CKovraView::~CKovraView() = default;
@@ -85,6 +87,7 @@ bool CKovraView::handlesCommand(int id) const
     case ID_VIEW_FIT_WINDOW:
     case ID_VIEW_SHOW_MISTAKES:
     case ID_VIEW_ANNOUNCE_SOLVED:
+    case ID_TOOLS_REDO:
         return true;
     default:
         return CTools::handles(id);
@@ -127,6 +130,9 @@ void CKovraView::onCommand(int id)
         break;
     case ID_FILE_PRINT_PREVIEW:
         OnFilePrintPreview();
+        break;
+    case ID_TOOLS_REDO:
+        m_aids->redo();
         break;
     case ID_VIEW_ZOOM_IN:
     case ID_VIEW_ZOOM_OUT:
@@ -360,6 +366,7 @@ void CKovraView::OnDraw(QPainter& painter)
         drawBoard(painter, atlas::pixmapAt(scale), puzzle, scale);
     }
     painter.setTransform(logicalToWidget());
+    m_aids->paint(painter);
 }
 
 QSize CKovraView::zoomed(int width, int height) const
@@ -525,6 +532,7 @@ void CKovraView::mousePressEvent(QMouseEvent* event)
     const bool left = event->button() == Qt::LeftButton;
     if (!left && event->button() != Qt::RightButton)
         return;
+    m_aids->beforePress(true);
     m_clickX = event->position().toPoint().x();
     m_clickY = event->position().toPoint().y();
     viewport()->grabMouse();
@@ -535,7 +543,7 @@ void CKovraView::mousePressEvent(QMouseEvent* event)
     clickLogicalX = logical.x();
     clickLogicalY = logical.y();
 
-    const Repaint repaint = left ? pressLeft(clickLogicalX, clickLogicalY, paintNow, this)
+    const Repaint repaint = left ? pressLeft(clickLogicalX, clickLogicalY, paintNow, this, m_aids->redoList())
                                  : pressRight(clickLogicalX, clickLogicalY);
     switch (repaint.kind) {
     case Repaint::None:
@@ -553,6 +561,13 @@ void CKovraView::mousePressEvent(QMouseEvent* event)
         viewport()->update();
         break;
     }
+    m_aids->afterPress();
+}
+
+void CKovraView::keyPressEvent(QKeyEvent* event)
+{
+    if (!m_aids->keyPress(event))
+        QAbstractScrollArea::keyPressEvent(event);
 }
 
 void CKovraView::mouseReleaseEvent(QMouseEvent* event)

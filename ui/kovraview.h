@@ -16,6 +16,7 @@ class QPrinter;
 namespace kovra::ui {
 
 class CMainFrame;
+class CPlayAids;
 class CTools;
 
 // The file a drag carries: one local file, or empty for anything else. A *.blg file is a puzzle
@@ -86,6 +87,8 @@ public:
 
     // The ﾂｰﾙ menu's commands.
     CTools* tools() const { return m_tools.get(); }
+    // The sign when solved, the mistakes, redo and the keys.
+    CPlayAids* aids() const { return m_aids.get(); }
 
     void SetScrollSizes(QSize total);
     QSize scrollSizes() const { return m_total; }
@@ -97,6 +100,7 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     // A .blg file dropped on the window is read as the read command reads it (drop.cpp).
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -114,6 +118,7 @@ private:
 
     CMainFrame* m_frame;
     std::unique_ptr<CTools> m_tools;
+    std::unique_ptr<CPlayAids> m_aids;
     QSize m_total;
     int m_zoom = 100;
     PuzzleBytes m_unmodified{};        // what a save wrote, or would have written, at that moment
