@@ -8,6 +8,7 @@
 #include "ui/dialogs.h"
 #include "ui/mainframe.h"
 #include "ui/paint.h"
+#include "ui/pointer.h"
 #include "ui/printpage.h"
 #include "ui/printing.h"
 #include "ui/sizedlg.h"
@@ -159,10 +160,15 @@ void CKovraView::readProblem(const QString& path)
     // Nothing beyond the largest possible puzzle is ever looked at; a read error ends the bytes.
     const FileRead file =
         readFileLimited(QFile::encodeName(path).toStdString(), maxPuzzleFileSize, ReadFrom::regularFile);
-    if (!file.opened)
+    if (!file.opened) {
+        // Only the status message changes: a puzzle that had no changes still has none.
+        const bool unchanged = !isModified();
         puzzleFileNotOpened();
-    else if (decodePuzzleFile(file.bytes.data(), file.bytes.size()).complete)
+        if (unchanged)
+            markUnmodified();
+    } else if (decodePuzzleFile(file.bytes.data(), file.bytes.size()).complete) {
         markUnmodified();
+    }
     viewport()->update();
 }
 
@@ -332,6 +338,7 @@ void CKovraView::OnDraw(QPainter& painter)
         m_unmodifiedAtPaint = false;
     }
     drawBoard(painter, atlas::pixmap(), puzzle);
+    drawPointer(painter);
 }
 
 void CKovraView::fitToBoard()
@@ -352,6 +359,11 @@ void CKovraView::SetScrollSizes(QSize total)
 QPoint CKovraView::scrollPosition() const
 {
     return {horizontalScrollBar()->value(), verticalScrollBar()->value()};
+}
+
+QRect CKovraView::logicalToGlobal(const QRect& logical) const
+{
+    return QRect(viewport()->mapToGlobal(logical.topLeft() - scrollPosition()), logical.size());
 }
 
 void CKovraView::updateScrollBars()

@@ -77,8 +77,25 @@ int CNewPuzzleDlg::DoModal()
     return exec();
 }
 
+namespace {
+
+// A Japanese input method types digits full width ("１０"); the size is read as if typed half width.
+void halveDigits(QLineEdit* edit)
+{
+    QString text = edit->text();
+    for (QChar& c : text)
+        if (c.unicode() >= 0xFF10 && c.unicode() <= 0xFF19)
+            c = QChar(u'0' + (c.unicode() - 0xFF10));
+    if (text != edit->text())
+        edit->setText(text);
+}
+
+}  // namespace
+
 void CNewPuzzleDlg::accept()
 {
+    halveDigits(m_widthEdit);
+    halveDigits(m_heightEdit);
     if (!exchangeSize(this, {m_widthEdit, m_heightEdit}, m_width, m_height))
         return;
     for (int g = 0; g < 3; ++g)

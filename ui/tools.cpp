@@ -22,17 +22,18 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFutureWatcher>
 #include <QMenu>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QSettings>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <optional>
 #include <random>
+#include <system_error>
 
 namespace kovra::ui {
 
@@ -56,6 +57,17 @@ const char* gradeText(complete::Grade grade)
 QString cellText(const assist::Cell& cell)
 {
     return QStringLiteral("左から%1列目、上から%2行目").arg(cell.x).arg(cell.y);
+}
+
+PointedSpan spanOf(const assist::Cell& from, const assist::Cell& to)
+{
+    return {from.x, from.y, to.x, to.y};
+}
+
+// The run a hint names with its islands, or the cell pressed where it is no whole run.
+PointedSpan spanOfHint(const assist::Hint& hint)
+{
+    return hint.from == assist::Cell{} ? spanOf(hint.press, hint.press) : spanOf(hint.from, hint.to);
 }
 
 const QString tooLong = QStringLiteral("10秒以内に解を調べきれませんでした。");
@@ -88,7 +100,8 @@ complete::SearchLimits limitsFor(const std::atomic<bool>& stop, std::chrono::mil
 
 }  // namespace
 
-CTools::CTools(CKovraView& view, CMainFrame* frame) : m_view(view), m_frame(frame)
+CTools::CTools(CKovraView& view, CMainFrame* frame)
+    : m_view(view), m_frame(frame), m_startThread([](std::function<void()> body) { return std::thread(std::move(body)); })
 {
     if (m_frame && m_frame->toolsMenu())
         connect(m_frame->toolsMenu(), &QMenu::aboutToShow, this, &CTools::updateItems);
@@ -96,10 +109,10 @@ CTools::CTools(CKovraView& view, CMainFrame* frame) : m_view(view), m_frame(fram
 
 CTools::~CTools()
 {
-    if (m_stop) {
+    if (m_stop)
         m_stop->store(true);
-        m_waitForJob();
-    }
+    if (m_worker.joinable())
+        m_worker.join();
 }
 
 bool CTools::handles(int id)
@@ -129,9 +142,10 @@ void CTools::updateItems()
             action->setEnabled(!busy() && (id != ID_TOOLS_HINT || puzzle.mode != modeCreate));
 }
 
-void CTools::inform(const QString& text) const
+void CTools::inform(const QString& text, std::vector<PointedSpan> spans) const
 {
     QMessageBox box(QMessageBox::Information, QApplication::applicationName(), text, QMessageBox::Ok, m_frame);
+    const PointerScope pointer(m_view, box, std::move(spans));
     box.exec();
 }
 
@@ -140,7 +154,43 @@ void CTools::run(const QString& label, std::function<Result(const std::atomic<bo
                  std::function<void(const Result& result, bool cancelled)> done)
 {
     auto stop = std::make_shared<std::atomic<bool>>(false);
+    auto result = std::make_shared<Result>();
+    // The worker hands its result back by a queued call: it comes after the progress window's
+    // own events, and never once this object is gone (the destructor stops and joins the worker).
+    std::function<void()> body = [this, work, stop, result] {
+        *result = work(*stop);
+        QMetaObject::invokeMethod(this, [this] { finishJob(); }, Qt::QueuedConnection);
+    };
+    if (m_worker.joinable())
+        m_worker.join();  // the last job's worker, which has already handed its result back
+    std::string refusal;
+    try {
+        m_worker = m_startThread(body);
+    } catch (const std::system_error& error) {
+        refusal = error.code().message();
+    }
+    if (!refusal.empty()) {
+        QMessageBox question(QMessageBox::Warning, QApplication::applicationName(),
+                             QStringLiteral("作業用のスレッドを作れませんでした（%1）。\n"
+                                            "このまま続けると、終わるまで（最長%2秒）ウィンドウは応答しません。")
+                                 .arg(QString::fromLocal8Bit(refusal))
+                                 .arg((m_patience.count() + 999) / 1000),
+                             QMessageBox::NoButton, m_frame);
+        QPushButton* goOn = question.addButton(QStringLiteral("続ける"), QMessageBox::AcceptRole);
+        QPushButton* cancel = question.addButton(QStringLiteral("ｷｬﾝｾﾙ"), QMessageBox::RejectRole);
+        question.setDefaultButton(goOn);
+        question.setEscapeButton(cancel);
+        question.exec();
+        if (question.clickedButton() != goOn)
+            return;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const Result here = work(*stop);
+        QApplication::restoreOverrideCursor();
+        done(here, false);
+        return;
+    }
     m_stop = stop;
+
     auto* progress = new QProgressDialog(label, QStringLiteral("ｷｬﾝｾﾙ"), 0, 0, m_frame);
     progress->setWindowTitle(QApplication::applicationName());
     progress->setWindowModality(Qt::WindowModal);
@@ -148,21 +198,24 @@ void CTools::run(const QString& label, std::function<Result(const std::atomic<bo
     progress->setAutoClose(false);
     progress->setAutoReset(false);
     connect(progress, &QProgressDialog::canceled, this, [stop] { stop->store(true); });
-
-    auto* watcher = new QFutureWatcher<Result>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, progress, stop, done] {
+    m_finishJob = [this, progress, stop, result, done] {
         // At once, not later: its delayed show would fire in the message box's loop.
         delete progress;
-        const Result result = watcher->result();
-        watcher->deleteLater();
         m_stop.reset();
-        m_waitForJob = nullptr;
-        done(result, stop->load());
-    });
-    QFuture<Result> future = QtConcurrent::run([work, stop] { return work(*stop); });
-    m_waitForJob = [future]() mutable { future.waitForFinished(); };
-    watcher->setFuture(future);
+        if (m_worker.joinable())
+            m_worker.join();
+        done(*result, stop->load());
+    };
     progress->setValue(0);  // starts the delay
+}
+
+void CTools::finishJob()
+{
+    // Taken out first: applying the result may start the next job, which sets its own.
+    const std::function<void()> finish = std::move(m_finishJob);
+    m_finishJob = nullptr;
+    if (finish)
+        finish();
 }
 
 // --- New puzzle ----------------------------------------------------------------------------------
@@ -171,10 +224,22 @@ void CTools::newPuzzle()
 {
     if (busy())
         return;
+    // The size and difficulty last asked, else the board's size.
+    QSettings settings(QSettings::UserScope, QStringLiteral("kovra"), QStringLiteral("kovra"));
     CNewPuzzleDlg dialog(m_frame);
-    dialog.m_width = puzzle.boardWidth;
-    dialog.m_height = puzzle.boardHeight;
-    if (dialog.DoModal() != QDialog::Accepted || !m_view.SaveModified())
+    dialog.m_width = std::clamp(settings.value(QStringLiteral("newPuzzle/width"), int{puzzle.boardWidth}).toInt(),
+                                minBoardWidth, maxBoardWidth);
+    dialog.m_height = std::clamp(settings.value(QStringLiteral("newPuzzle/height"), int{puzzle.boardHeight}).toInt(),
+                                 minBoardHeight, maxBoardHeight);
+    dialog.m_grade = static_cast<complete::Grade>(
+        std::clamp(settings.value(QStringLiteral("newPuzzle/grade"), static_cast<int>(complete::Grade::trial)).toInt(),
+                   0, static_cast<int>(complete::Grade::search)));
+    if (dialog.DoModal() != QDialog::Accepted)
+        return;
+    settings.setValue(QStringLiteral("newPuzzle/width"), dialog.m_width);
+    settings.setValue(QStringLiteral("newPuzzle/height"), dialog.m_height);
+    settings.setValue(QStringLiteral("newPuzzle/grade"), static_cast<int>(dialog.m_grade));
+    if (!m_view.SaveModified())
         return;
     generate::Request request;
     request.width = dialog.m_width;
@@ -223,7 +288,8 @@ void CTools::checkSolutions()
             case complete::Count::several:
                 puzzle.messageIndex = 5;
                 m_view.viewport()->update();
-                inform(QStringLiteral("解が複数あります。\n%1のマスで解が分かれます。").arg(cellText(check.difference)));
+                inform(QStringLiteral("解が複数あります。\n%1のマスで解が分かれます。").arg(cellText(check.difference)),
+                       {spanOf(check.difference, check.difference)});
                 break;
             case complete::Count::none:
                 puzzle.messageIndex = 1;
@@ -263,10 +329,33 @@ void CTools::hint()
                 QPushButton* close = box.addButton(QStringLiteral("閉じる"), QMessageBox::RejectRole);
                 box.setDefaultButton(remove);
                 box.setEscapeButton(close);
-                box.exec();
+                {
+                    const PointerScope pointer(m_view, box, {spanOfHint(hint)});
+                    box.exec();
+                }
                 if (box.clickedButton() == remove && sameBoard(asked, puzzle) &&
                     solveRightPress(hint.press.x, hint.press.y).kind != Repaint::None)
                     m_view.viewport()->update();
+                break;
+            }
+            case Kind::lessen: {
+                QMessageBox box(QMessageBox::Information, QApplication::applicationName(),
+                                QStringLiteral("%1の島と%2の島の間の橋は、1本多すぎます。").arg(cellText(hint.from), cellText(hint.to)),
+                                QMessageBox::NoButton, m_frame);
+                QPushButton* lessen = box.addButton(QStringLiteral("1本外す"), QMessageBox::AcceptRole);
+                QPushButton* close = box.addButton(QStringLiteral("閉じる"), QMessageBox::RejectRole);
+                box.setDefaultButton(lessen);
+                box.setEscapeButton(close);
+                {
+                    const PointerScope pointer(m_view, box, {spanOfHint(hint)});
+                    box.exec();
+                }
+                if (box.clickedButton() != lessen || !sameBoard(asked, puzzle))
+                    break;
+                // Presses as the player would make them, each a move 1つ戻る takes back.
+                for (const assist::Hint::Button button : hint.presses)
+                    (button == assist::Hint::Button::left ? solveLeftPress : solveRightPress)(hint.press.x, hint.press.y);
+                m_view.viewport()->update();
                 break;
             }
             case Kind::lay:
@@ -391,6 +480,7 @@ void CTools::exportPicture()
     QFileDialog dialog(m_frame);
     prepareFileDialog(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setWindowTitle(QStringLiteral("書き出し"));  // not the puzzle save's caption
     dialog.setFileMode(QFileDialog::AnyFile);
     QStringList filters;
     for (const ExportChoice& choice : exportChoices)

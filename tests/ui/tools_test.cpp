@@ -10,6 +10,7 @@
 #include "ui/kovraview.h"
 #include "ui/mainframe.h"
 #include "ui/newpuzzledlg.h"
+#include "ui/pointer.h"
 #include "ui/tools.h"
 
 #include "modal.h"
@@ -22,7 +23,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -33,6 +37,8 @@
 #include <chrono>
 #include <cstring>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace kovra::ui {
@@ -285,37 +291,58 @@ TEST_F(ToolsTest, CheckTable)
     EXPECT_EQ(route(ID_TOOLS_CHECK), QStringLiteral("解はひとつです（難しさ：ふつう）"));
 }
 
-TEST_F(ToolsTest, HintRemovesAWrongRunOnlyWhenAsked)
+TEST_F(ToolsTest, HintOnAWrongRunRemovesItOrOneBridgeOfItOnlyWhenAsked)
 {
-    setBoard(wrongRun, modeSolveMoved);
-    const PuzzleState before = puzzle;
-    for (bool remove : {false, true}) {
-        SCOPED_TRACE(remove ? "外す" : "閉じる");
+    struct Case {
+        const char* what;
+        Rows board;
         QString text;
-        modal::onNextModal([&](QWidget* modal) {
-            auto* box = qobject_cast<QMessageBox*>(modal);
-            ASSERT_NE(box, nullptr);
-            text = box->text();
+        QStringList buttons;
+        int x, y;        // a cell of the run
+        int after;       // its code once the hint's button is pressed
+        int moves;       // the moves that makes
+        int stepsBack;   // and what one step back leaves there
+    } cases[] = {
+        {"a double where the solution has a single: one bridge taken away", wrongRun,
+         QStringLiteral("左から7列目、上から1行目の島と左から7列目、上から4行目の島の間の橋は、1本多すぎます。"),
+         {"1本外す", "閉じる"}, 7, 2, cellVertical1, 1, cellVertical2},
+        {"a run the solution does not have: emptied",
+         {"...1...", ".......", ".......", ".1.4..1", "......|", "......|", "...2..1"},
+         QStringLiteral("左から7列目、上から4行目の島と左から7列目、上から7行目の島の間の橋は、解にありません。"),
+         {"外す", "閉じる"}, 7, 5, cellEmpty, 1, cellVertical1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (bool accept : {false, true}) {
+            setBoard(c.board, modeSolveMoved);
+            puzzle.historyLength = 0;
+            const PuzzleState before = puzzle;
+            QString text, byDefault;
             QStringList buttons;
-            for (QAbstractButton* button : box->buttons())
-                buttons << button->text();
-            EXPECT_EQ(buttons, QStringList({"外す", "閉じる"}));
-            EXPECT_EQ(box->defaultButton()->text(), QStringLiteral("外す"));
-            QTest::keyClick(box, remove ? Qt::Key_Return : Qt::Key_Escape);
-        });
-        app->router().route(ID_TOOLS_HINT);
-        waitForJob();
-        EXPECT_EQ(text, QStringLiteral("左から7列目、上から1行目の島と左から7列目、上から4行目の島の間の橋は、解にありません。"));
-        if (!remove) {
-            EXPECT_EQ(std::memcmp(&before, &puzzle, sizeof puzzle), 0);
+            modal::onNextModal([&](QWidget* modal) {
+                auto* box = qobject_cast<QMessageBox*>(modal);
+                ASSERT_NE(box, nullptr);
+                text = box->text();
+                for (QAbstractButton* button : box->buttons())
+                    buttons << button->text();
+                byDefault = box->defaultButton()->text();
+                QTest::keyClick(box, accept ? Qt::Key_Return : Qt::Key_Escape);
+            });
+            app->router().route(ID_TOOLS_HINT);
+            waitForJob();
+            EXPECT_EQ(text, c.text);
+            EXPECT_EQ(buttons, c.buttons);
+            EXPECT_EQ(byDefault, c.buttons.front());
+            if (!accept) {
+                EXPECT_EQ(std::memcmp(&before, &puzzle, sizeof puzzle), 0);
+                continue;
+            }
+            EXPECT_EQ(puzzle.grid[c.x][c.y], c.after);
+            EXPECT_EQ(puzzle.historyLength, c.moves);
+            stepBack();
+            EXPECT_EQ(puzzle.grid[c.x][c.y], c.stepsBack);
         }
     }
-    // One right press on the run: the run gone, one move to step back.
-    EXPECT_EQ(puzzle.grid[7][2], cellEmpty);
-    EXPECT_EQ(puzzle.grid[7][3], cellEmpty);
-    EXPECT_EQ(puzzle.historyLength, 1);
-    stepBack();
-    EXPECT_EQ(puzzle.grid[7][2], cellVertical2);
 }
 
 TEST_F(ToolsTest, HintLaysOneBridgeAsAPressWould)
@@ -446,6 +473,157 @@ TEST_F(ToolsTest, ExportWritesWhatKovraExportWrites)
         EXPECT_FALSE(tools().exportTo(dir.filePath(QStringLiteral("no-such-folder/x.png"))));
     });
     EXPECT_TRUE(warning.contains(QStringLiteral("x.png に保存できませんでした。"))) << warning.toStdString();
+}
+
+// Where the system refuses a worker thread (a process limit), the job neither hangs nor shows
+// progress: the window says so in Japanese, and runs the job here only when told to.
+TEST_F(ToolsTest, AJobRefusedAThreadSaysSoAndRunsHereOnlyWhenTold)
+{
+    int asked = 0;
+    tools().setThreadStarter([&asked](std::function<void()>) -> std::thread {
+        ++asked;
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    });
+    for (bool goOn : {false, true}) {
+        SCOPED_TRACE(goOn ? "続ける" : "ｷｬﾝｾﾙ");
+        setBoard(twoSolutions);
+        const PuzzleState before = puzzle;
+        QString question, answer;
+        QStringList buttons;
+        bool progressShown = false;
+        modal::onNextModal([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            ASSERT_NE(box, nullptr);
+            question = box->text();
+            for (QAbstractButton* button : box->buttons())
+                buttons << button->text();
+            if (goOn)
+                modal::onNextModal([&](QWidget* next) {
+                    progressShown = qobject_cast<QProgressDialog*>(next) != nullptr;
+                    if (auto* result = qobject_cast<QMessageBox*>(next))
+                        answer = result->text();
+                    QMetaObject::invokeMethod(next, "reject", Qt::QueuedConnection);
+                }, box);
+            QTest::keyClick(box, goOn ? Qt::Key_Return : Qt::Key_Escape);
+        });
+        app->router().route(ID_TOOLS_CHECK);
+        EXPECT_FALSE(tools().busy());
+        EXPECT_TRUE(question.startsWith(QStringLiteral("作業用のスレッドを作れませんでした（"))) << question.toStdString();
+        EXPECT_EQ(buttons, QStringList({"続ける", "ｷｬﾝｾﾙ"}));
+        EXPECT_FALSE(progressShown);
+        EXPECT_TRUE(app->frame()->findChildren<QProgressDialog*>().isEmpty());
+        if (goOn) {
+            EXPECT_EQ(answer, QStringLiteral("解が複数あります。\n左から1列目、上から2行目のマスで解が分かれます。"));
+            EXPECT_EQ(puzzle.messageIndex, 5);
+        } else {
+            EXPECT_EQ(std::memcmp(&before, &puzzle, sizeof puzzle), 0);
+        }
+    }
+    EXPECT_EQ(asked, 2);
+}
+
+// While the box of the check or the hint is open, what it names is outlined on the board, and the
+// box stands clear of it; the outline goes with the box.
+TEST_F(ToolsTest, TheBoxPointsAtWhatItNamesAndStandsClearOfIt)
+{
+    const QColor outline(255, 120, 0);
+    const auto outlined = [&](const QRect& logical) {
+        const QImage shot = app->view()->viewport()->grab().toImage();
+        const QRect area = logical.translated(-app->view()->scrollPosition()).intersected(shot.rect());
+        int found = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                found += QColor(shot.pixel(x, y)) == outline;
+        return found;
+    };
+    struct Case {
+        const char* what;
+        Rows board;
+        int id;
+        PointedSpan span;
+    } cases[] = {
+        {"the check names a cell", twoSolutions, ID_TOOLS_CHECK, {1, 2, 1, 2}},
+        {"the hint names a run with its islands", wrongRun, ID_TOOLS_HINT, {7, 1, 7, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setBoard(c.board, modeSolveMoved);
+        const QRect logical = pointedRect(c.span);
+        int whileOpen = 0;
+        QRect box, target;
+        modal::onNextModal([&](QWidget* modal) {
+            app->view()->viewport()->repaint();
+            whileOpen = outlined(logical);
+            box = modal->frameGeometry();
+            target = app->view()->logicalToGlobal(logical);
+            QTest::keyClick(modal, Qt::Key_Escape);
+        });
+        app->router().route(c.id);
+        waitForJob();
+        // The whole outline: four sides of at least the span's length, three pixels thick.
+        EXPECT_GE(whileOpen, 2 * (logical.width() + logical.height()));
+        EXPECT_FALSE(box.intersects(target)) << box.x() << "," << box.y() << " " << box.width() << "x" << box.height();
+        paint();
+        EXPECT_EQ(outlined(logical), 0);
+    }
+}
+
+TEST(Pointer, TheBoxMovesBesideWhatItWouldCover)
+{
+    const QRect screen(0, 0, 1000, 800);
+    const QMargins frame(4, 32, 4, 4);
+    const QSize size(300, 100);
+    struct Case {
+        const char* what;
+        QRect target;
+        QPoint at, expected;
+    } cases[] = {
+        {"clear already: stays", QRect(10, 10, 50, 50), QPoint(400, 400), QPoint(400, 400)},
+        {"covered: moves below, the nearer side", QRect(400, 380, 100, 40), QPoint(350, 400), QPoint(350, 428 + 32)},
+        {"no room below: above", QRect(400, 700, 100, 40), QPoint(350, 680), QPoint(350, 692 - 100 - 4)},
+        {"a tall target: beside it", QRect(300, 0, 100, 800), QPoint(250, 300), QPoint(408 + 4, 300)},
+    };
+    for (const Case& c : cases) {
+        const QPoint to = clearOf(c.target, c.at, size, screen, frame);
+        EXPECT_EQ(to, c.expected) << c.what << ": " << to.x() << "," << to.y();
+        EXPECT_FALSE(QRect(to, size).marginsAdded(frame).intersects(c.target)) << c.what;
+        EXPECT_TRUE(screen.contains(QRect(to, size).marginsAdded(frame))) << c.what;
+    }
+}
+
+// The size and difficulty last asked come back; digits typed full width are read.
+TEST_F(ToolsTest, NewPuzzleRemembersWhatWasAskedAndReadsFullWidthDigits)
+{
+    QTemporaryDir settings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    setBoard(unique7);
+    answerNewPuzzle(QStringLiteral("１０"), QStringLiteral("８"), complete::Grade::deduction);
+    EXPECT_EQ(route(ID_TOOLS_NEW_PUZZLE), QString());
+    EXPECT_EQ(puzzle.boardWidth, 10);
+    EXPECT_EQ(puzzle.boardHeight, 8);
+    setBoard(unique7);
+    QString width, height;
+    bool easy = false;
+    modal::onNextModal([&](QWidget* modal) {
+        auto* dialog = dynamic_cast<CNewPuzzleDlg*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        width = dialog->widthEdit()->text();
+        height = dialog->heightEdit()->text();
+        easy = dialog->gradeButton(complete::Grade::deduction)->isChecked();
+        dialog->reject();
+    });
+    app->router().route(ID_TOOLS_NEW_PUZZLE);
+    EXPECT_EQ(width, QStringLiteral("10"));
+    EXPECT_EQ(height, QStringLiteral("8"));
+    EXPECT_TRUE(easy);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+}
+
+TEST_F(ToolsTest, ExportDialogIsCalledExport)
+{
+    setBoard(unique7);
+    EXPECT_EQ(modal::modalCaption([&] { app->router().route(ID_TOOLS_EXPORT); }), QStringLiteral("書き出し"));
 }
 
 }  // namespace
