@@ -107,8 +107,14 @@ bool PointerScope::eventFilter(QObject* watched, QEvent* event)
 {
     // A dialog shows centred on its parent and sizes itself as it shows; both come before the
     // window is mapped, so the box is in place when it appears.
-    if (watched == &m_box && (event->type() == QEvent::Show || event->type() == QEvent::Resize) && !m_placing)
+    if (watched != &m_box || m_placing)
+        return false;
+    if (event->type() == QEvent::Show || event->type() == QEvent::Resize)
         place();
+    // A window manager places a dialog itself as it maps it (openbox centres it on its parent
+    // whatever position it asked for), and honours a move only once it is mapped: once more then.
+    if (event->type() == QEvent::Show)
+        QMetaObject::invokeMethod(this, [this] { place(); }, Qt::QueuedConnection);
     return false;
 }
 
@@ -122,12 +128,15 @@ void PointerScope::place()
     const QRect target = m_view.logicalToGlobal(logical);
     QScreen* screen = m_box.screen() ? m_box.screen() : m_view.screen();
     const QRect room = screen ? screen->availableGeometry() : QRect(QPoint(-100000, -100000), QSize(200000, 200000));
-    // A window manager's frame is not known before the box is mapped: room for a title bar.
-    const QMargins frame(4, 32, 4, 4);
-    const QPoint to = clearOf(target, m_box.pos(), m_box.size(), room, frame);
-    if (to != m_box.pos()) {
+    // A window manager's frame is known once the box is mapped; before, room for a title bar.
+    const QRect client = m_box.geometry(), framed = m_box.frameGeometry();
+    const QMargins frame = framed == client ? QMargins(4, 32, 4, 4)
+                                            : QMargins(client.left() - framed.left(), client.top() - framed.top(),
+                                                       framed.right() - client.right(), framed.bottom() - client.bottom());
+    const QPoint to = clearOf(target, client.topLeft(), client.size(), room, frame);
+    if (to != client.topLeft()) {
         m_placing = true;
-        m_box.move(to);
+        m_box.move(to - (client.topLeft() - framed.topLeft()));  // a window's position is its frame's
         m_placing = false;
     }
 }

@@ -27,6 +27,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSettings>
+#include <QToolTip>
 
 #include <algorithm>
 #include <chrono>
@@ -41,6 +42,8 @@ namespace {
 
 // The progress window waits this long, so quick work shows none.
 constexpr int progressDelayMs = 500;
+// How long the word that the URL was copied stays.
+constexpr int urlConfirmMs = 1500;
 // The most text the clipboard read takes, as import takes from a file.
 constexpr std::size_t largestPastedText = 1 << 20;
 
@@ -447,6 +450,10 @@ void CTools::copyUrl()
     clipboard->setText(text, QClipboard::Clipboard);
     if (clipboard->supportsSelection())
         clipboard->setText(text, QClipboard::Selection);
+    // A word over the board that goes by itself: the status line belongs to the puzzle.
+    QWidget* board = m_view.viewport();
+    QToolTip::showText(board->mapToGlobal(board->rect().center()), QStringLiteral("URLをコピーしました"), board, {},
+                       urlConfirmMs);
 }
 
 // --- Export ------------------------------------------------------------------------------------------

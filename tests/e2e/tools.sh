@@ -34,7 +34,7 @@ cmp "$E2E_OUT/pasted.blg" "$E2E_OUT/imported.blg" || fail "the pasted puzzle dif
 # The export of the window's picture is what kovra --export writes for the saved puzzle.
 click_cell 1 1
 tools_item e
-focus_dialog '^名前を付けて保存$'
+focus_dialog '^書き出し$'
 type_text "$E2E_OUT/window.png"
 window_key Return
 for _ in $(seq 50); do [ -s "$E2E_OUT/window.png" ] && break; sleep 0.1; done

@@ -29,6 +29,7 @@
 #include <QStandardPaths>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QToolTip>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -368,9 +369,15 @@ TEST_F(ToolsTest, HintLaysOneBridgeAsAPressWould)
 TEST_F(ToolsTest, UrlToTheClipboardAndBack)
 {
     setBoard(readme6, modeSolveMoved);
+    const PuzzleState before = puzzle;
     EXPECT_EQ(route(ID_TOOLS_COPY_URL), QString());
     QClipboard* clipboard = QGuiApplication::clipboard();
     EXPECT_EQ(clipboard->text(), readme6Url);
+    // Said briefly over the board, the puzzle and its status line untouched; gone by itself.
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("URLをコピーしました"));
+    EXPECT_EQ(std::memcmp(&before, &puzzle, sizeof puzzle), 0);
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 10000));
 
     setBoard(unique7);
     clipboard->setText(QStringLiteral("  ") + readme6Url + QStringLiteral("\n"));
