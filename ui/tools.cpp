@@ -12,6 +12,7 @@
 #include "ui/kovraview.h"
 #include "ui/mainframe.h"
 #include "ui/newpuzzledlg.h"
+#include "ui/reasons.h"
 #include "ui/texts.h"
 
 #include <QAbstractButton>
@@ -148,6 +149,9 @@ void CTools::updateItems()
 void CTools::inform(const QString& text, std::vector<PointedSpan> spans) const
 {
     QMessageBox box(QMessageBox::Information, QApplication::applicationName(), text, QMessageBox::Ok, m_frame);
+    // No wider than the main window: the icon and the margins take about 140 pixels of it.
+    if (m_frame)
+        box.setText(fitToWidth(text, box.font(), std::max(200, m_frame->width() - 140)));
     const PointerScope pointer(m_view, box, std::move(spans));
     box.exec();
 }
@@ -398,8 +402,7 @@ bool CTools::openImported(const QString& text, const QString& from)
         const QString place = decoded.fault.line > 0
                                   ? QStringLiteral("%1行目、%2文字目").arg(decoded.fault.line).arg(decoded.fault.column)
                                   : QStringLiteral("%1文字目").arg(decoded.fault.column);
-        inform(QStringLiteral("%1の問題を読み込めません（%2）。\n%3")
-                   .arg(from, place, QString::fromStdString(decoded.fault.message)));
+        inform(QStringLiteral("%1の問題を読み込めません（%2）。\n%3").arg(from, place, japaneseReason(decoded.fault.message)));
         return false;
     }
     if (!m_view.SaveModified())
@@ -442,7 +445,7 @@ void CTools::copyUrl()
 {
     const formats::Encoded url = formats::encode(formats::Format::url, cli::boardOfPuzzle());
     if (!url.refusal.empty()) {
-        inform(QStringLiteral("URLにできません。\n%1").arg(QString::fromStdString(url.refusal)));
+        inform(QStringLiteral("URLにできません。\n%1").arg(japaneseReason(url.refusal)));
         return;
     }
     const QString text = QString::fromStdString(url.text).trimmed();

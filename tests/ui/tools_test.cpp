@@ -28,6 +28,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QToolTip>
 #include <QTest>
@@ -406,6 +407,49 @@ TEST_F(ToolsTest, ClipboardTextImportCannotReadChangesNothing)
         const QString text = route(ID_TOOLS_PASTE);
         EXPECT_TRUE(text.startsWith(c.refusal)) << text.toStdString();
         EXPECT_EQ(std::memcmp(&before, &puzzle, sizeof puzzle), 0);
+    }
+}
+
+// Every refusal of the clipboard read speaks Japanese, whatever the format, and its box is no
+// wider than the main window.
+TEST_F(ToolsTest, RefusalsAreJapaneseAndNoWiderThanTheWindow)
+{
+    // Names that stay as they are: formats, the program, units.
+    const QRegularExpression names(QStringLiteral(R"(\b(URL|Kovra|hashi|hashikake|bridges|Bridges|pzprv3|PARAMS|DESC|MiB|m[124]|ID)\b)"));
+    const QRegularExpression english(QStringLiteral("[A-Za-z]{2,}"));
+    const QString texts[] = {
+        QStringLiteral("1.9\n...\n"),
+        QStringLiteral("hello"),
+        QStringLiteral("1.2\n"),
+        QStringLiteral("1.1.1.1.1.1.1.1.1.1.1.1.1.1.1.1.1.1.1.1\n......\n......\n......\n......\n......\n"),
+        QStringLiteral("https://puzz.link/p?hashi/4/4/1g5h"),
+        QStringLiteral("https://puzz.link/p?sudoku/9/9/abc"),
+        QStringLiteral("pzprv3\nsudoku\n9\n9\n"),
+        QStringLiteral("pzprv3\nhashikake\n6\n6\n1 . . . . x\n"),
+        QStringLiteral("7x7m2:a"),
+        QStringLiteral("7x7m3:1a1m"),
+        QStringLiteral("7x7#12345"),
+        QStringLiteral("SAVEFILE:41:Simon Tatham's Portable Puzzle Collection\nGAME    :4:Solo\n"),
+    };
+    setBoard(readme6);
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        QGuiApplication::clipboard()->setText(text);
+        QString shown;
+        int width = 0;
+        modal::onNextModal([&](QWidget* modal) {
+            if (auto* box = qobject_cast<QMessageBox*>(modal))
+                shown = box->text();
+            width = modal->frameGeometry().width();
+            modal->close();
+        });
+        app->router().route(ID_TOOLS_PASTE);
+        QString rest = shown;
+        rest.remove(names);
+        rest.remove(QRegularExpression(QStringLiteral("「[^」]*」")));  // what the text itself holds
+        EXPECT_FALSE(rest.contains(english)) << shown.toStdString();
+        EXPECT_TRUE(shown.startsWith(QStringLiteral("クリップボードの問題を読み込めません"))) << shown.toStdString();
+        EXPECT_LE(width, app->frame()->frameGeometry().width()) << shown.toStdString();
     }
 }
 
