@@ -14,6 +14,7 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTranslator>
 #include <QTreeView>
 
@@ -173,7 +174,13 @@ public:
         later();
     }
 
-    static int nameWidth(const QWidget* view) { return view->fontMetrics().horizontalAdvance(QString(nameChars, u'0')); }
+    // The characters beside the file's icon, with the cell's margins.
+    static int nameWidth(const QTreeView* view)
+    {
+        const int icon = view->iconSize().isValid() ? view->iconSize().width()
+                                                    : view->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, view);
+        return view->fontMetrics().horizontalAdvance(QString(nameChars, u'0')) + icon + 16;
+    }
 
     bool eventFilter(QObject*, QEvent* event) override
     {
@@ -402,7 +409,7 @@ void prepareFileDialog(QFileDialog& dialog)
     }
 }
 
-int fileNameColumnLeast(const QWidget* view)
+int fileNameColumnLeast(const QTreeView* view)
 {
     return DetailColumns::nameWidth(view);
 }
