@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The boxes of the hint and the check point at the board: what they name is outlined while the
 # box is open, the box stands clear of it, and the outline goes with the box. Without a window
-# manager, then under one when openbox is there.
+# manager, or under one with E2E_POINTER_WM=1 (pointer_wm.sh).
 . "$(dirname "$0")/lib.sh"
 CLI=${E2E_KOVRA_CLI:?path of the kovra-cli binary}
 
@@ -100,10 +100,11 @@ one_pass() {
 }
 
 e2e_start_x
-one_pass bare
-if command -v openbox >/dev/null; then
+if [ "${E2E_POINTER_WM:-}" = 1 ]; then
     e2e_start_wm
     one_pass framed
+else
+    one_pass bare
 fi
 
 e2e_finish

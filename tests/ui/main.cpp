@@ -1,7 +1,11 @@
 #include "ui/kovraapp.h"
 #include "ui/texts.h"
 
+#include "running_app.h"
+
 #include <QApplication>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -23,6 +27,9 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     kovra::ui::useJapaneseLocale();
     QApplication application(argc, argv);
+    const QTemporaryDir settings;
+    kovra::ui::testSettingsPath() = settings.path();
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
     kovra::ui::setUpApplication(application);
     kovra::ui::installJapaneseTexts(application);
     ::testing::InitGoogleTest(&argc, argv);

@@ -234,8 +234,7 @@ TEST_F(QtDialogTest, FileDialogShowsJapaneseSizesTypesAndNamesAtAnyWidth)
                                        .toByteArray()));
     for (int column = 0; column < 4; ++column)
         EXPECT_EQ(saved.sectionResizeMode(column), QHeaderView::Interactive) << column;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
-                       QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, testSettingsPath());
 
     sizes.sort();
     EXPECT_EQ(sizes, QStringList({QString(), QStringLiteral("2.93 Kバイト"), QStringLiteral("69 バイト")}));

@@ -667,8 +667,7 @@ TEST_F(ToolsTest, NewPuzzleRemembersWhatWasAskedAndReadsFullWidthDigits)
     EXPECT_EQ(width, QStringLiteral("10"));
     EXPECT_EQ(height, QStringLiteral("8"));
     EXPECT_TRUE(easy);
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
-                       QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, testSettingsPath());
 }
 
 TEST_F(ToolsTest, ExportDialogIsCalledExport)
