@@ -54,6 +54,15 @@ struct Shape {
     // columns left over when the side does not divide), and how many of them hold no island.
     int blocks = 0, emptyBlocks = 0;
     int largestEmptySquare = 0;  // the side of the largest square of cells without an island
+    // What makes a puzzle trivial or a lattice: its numbers, its double bridges, the rows and
+    // columns that hold an island, the islands at a corner of a 2 x 2 lattice motif (islands two
+    // cells right, two down and two diagonally of one), and the rectangles of four islands joined
+    // all round by the solution's bridges.
+    int onesAndTwos = 0;
+    int doubles = 0;  // of `bridges`, the double ones
+    int rowsUsed = 0, columnsUsed = 0;
+    int motifIslands = 0;
+    int rectangleLoops = 0;
 };
 
 // The shape of a board and its solution (bridges per pair of complete::buildProblem(board)).
