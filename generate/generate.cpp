@@ -111,6 +111,32 @@ bool shapedWell(const Board& board)
 
 int defaultIslands(int width, int height) { return std::max(4, width * height / 10); }
 
+int levelIslands(int width, int height)
+{
+    // Islands per 1000 cells at these areas.
+    constexpr std::pair<int, int> anchors[] = {
+        {7 * 7, 240}, {10 * 10, 200}, {15 * 15, 160}, {20 * 20, 133}, {30 * 40, 92},
+    };
+    const int area = width * height;
+    int perMille = anchors[std::size(anchors) - 1].second;
+    if (area <= anchors[0].first)
+        perMille = anchors[0].second;
+    else
+        for (std::size_t k = 1; k < std::size(anchors); ++k)
+            if (area <= anchors[k].first) {
+                const auto [a0, p0] = anchors[k - 1];
+                const auto [a1, p1] = anchors[k];
+                perMille = p0 + (p1 - p0) * (area - a0) / (a1 - a0);
+                break;
+            }
+    return std::clamp((area * perMille + 500) / 1000, 4, mostIslands(width, height));
+}
+
+bool offered(const Request& request)
+{
+    return request.level != human::Level::expert || request.width * request.height >= expertLeastCells;
+}
+
 int mostIslands(int width, int height) { return ((width + 1) / 2) * ((height + 1) / 2); }
 
 std::uint64_t puzzleSeed(std::uint64_t batchSeed, std::uint64_t index)
@@ -120,8 +146,53 @@ std::uint64_t puzzleSeed(std::uint64_t batchSeed, std::uint64_t index)
     return splitmix64(state);
 }
 
+namespace {
+
+constexpr int maxMoves = 24;
+
+std::optional<Puzzle> generateLevel(const Request& request, std::uint64_t seed, const Limits& limits)
+{
+    const human::Level level = *request.level;
+    Style style{50, 70, 15, false};
+    style.doublePercent = level == human::Level::easy ? 55 : level == human::Level::medium ? 70 : level == human::Level::hard ? 65 : 20;
+    style.longBridges = request.width * request.height >= 15 * 15;
+    style.offLattice = true;
+    const int wanted = request.islands > 0 ? request.islands : levelIslands(request.width, request.height);
+    Random rng(seed);
+    human::Limits humanLimits;
+    humanLimits.deadline = limits.deadline;
+    humanLimits.stop = limits.stop;
+    for (int attempt = 1;; ++attempt) {
+        if (detail::overLimit(limits))
+            return std::nullopt;
+        detail::Grown g = detail::grow(rng, request.width, request.height, style, wanted);
+        if (static_cast<int>(g.board.islands.size()) < (wanted * 4 + 4) / 5 || !shapedWell(g.board))
+            continue;
+        if (!detail::cutToOne(rng, g, limits, style.repairDoublePercent))
+            continue;
+        // Steered towards the level: a puzzle too easy loses a bridge, one too hard gains one,
+        // and is cut down to one solution again, a few times before it is grown anew.
+        for (int move = 0;; ++move) {
+            for (std::size_t i = 0; i < g.board.islands.size(); ++i)
+                g.board.islands[i].number = g.problem.need[i];
+            const std::optional<human::Level> now = human::levelOf(g.board, humanLimits);
+            if (!now)
+                break;
+            if (*now == level)
+                return Puzzle{std::move(g.board), std::move(g.solution), attempt};
+            if (move == (level == human::Level::expert ? 0 : maxMoves) || !detail::nudge(rng, g, *now < level) ||
+                !detail::cutToOne(rng, g, limits, style.repairDoublePercent))
+                break;
+        }
+    }
+}
+
+}  // namespace
+
 std::optional<Puzzle> generate(const Request& request, std::uint64_t seed, const Limits& limits)
 {
+    if (request.level)
+        return generateLevel(request, seed, limits);
     const Style style = styleOf(request.grade);
     const auto [fewest, most] = islandRange(request);
     Random rng(seed);

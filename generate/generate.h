@@ -15,6 +15,7 @@
 #pragma once
 
 #include "complete/complete.h"
+#include "human/human.h"
 
 #include <atomic>
 #include <chrono>
@@ -83,6 +84,8 @@ int widestOpenSquare(int width, int height, int islands);
 
 struct Request {
     int width = 15, height = 15;
+    // The level a person needs (human::levelOf), when set; else the built-in solver's grade.
+    std::optional<human::Level> level;
     complete::Grade grade = complete::Grade::trial;
     // About this many islands, 2..mostIslands; 0: defaultIslands. The deduction and trial grades
     // keep to it unless the board fills up first (never below four fifths of it). The search
@@ -92,6 +95,16 @@ struct Request {
     // vary by a twelfth either way, up to mostIslands.
     int islands = 0;
 };
+
+// The islands a request of a level takes by default: about as many per cell as the desktop peer's
+// puzzles hold at that size (about 24 per 100 cells on 7 x 7, 20 on 10 x 10, 16 on 15 x 15, 13
+// on 20 x 20, 9 on 30 x 40, in proportion to the area in between).
+int levelIslands(int width, int height);
+
+// Whether a request can be met: a level is offered where a puzzle of it is found quickly (the
+// expert level not on small boards, where few puzzles need that much), a grade everywhere.
+bool offered(const Request& request);
+inline constexpr int expertLeastCells = 100;
 
 // The seed of puzzle `index` of a batch made with `batchSeed`: each puzzle depends on nothing
 // else, so a batch gives the same puzzles whichever thread makes which.
