@@ -168,6 +168,10 @@ std::optional<Puzzle> generateLevel(const Request& request, std::uint64_t seed, 
         detail::Grown g = detail::grow(rng, request.width, request.height, style, wanted);
         if (static_cast<int>(g.board.islands.size()) < (wanted * 4 + 4) / 5 || !shapedWell(g.board))
             continue;
+        // Islands at the corners of a 2 x 2 lattice motif: at most 3 in 100 (none on a small
+        // board), which the choice of puzzles of a level would otherwise raise.
+        if (shapeOf(g.board, g.problem, g.solution).motifIslands * 100 > 3 * static_cast<int>(g.board.islands.size()))
+            continue;
         if (!detail::cutToOne(rng, g, limits, style.repairDoublePercent))
             continue;
         // Steered towards the level: a puzzle too easy loses a bridge, one too hard gains one,

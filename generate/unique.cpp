@@ -200,6 +200,28 @@ private:
 
 }  // namespace
 
+namespace {
+
+// A bridge taken away is given back elsewhere, a single one made double (not `skip`): the numbers
+// keep their size and the share of double bridges grows, where taking bridges away alone would
+// leave a puzzle of 1s and 2s.
+void doubleOne(Random& rng, Grown& grown, std::size_t skip)
+{
+    std::vector<std::size_t> singles;
+    for (std::size_t e = 0; e < grown.problem.pairs.size(); ++e)
+        if (e != skip && grown.solution[e] == 1 && grown.problem.need[static_cast<std::size_t>(grown.problem.pairs[e].a)] < 8 &&
+            grown.problem.need[static_cast<std::size_t>(grown.problem.pairs[e].b)] < 8)
+            singles.push_back(e);
+    if (singles.empty())
+        return;
+    const std::size_t e = singles[static_cast<std::size_t>(rng.below(singles.size()))];
+    grown.solution[e] = 2;
+    ++grown.problem.need[static_cast<std::size_t>(grown.problem.pairs[e].a)];
+    ++grown.problem.need[static_cast<std::size_t>(grown.problem.pairs[e].b)];
+}
+
+}  // namespace
+
 bool nudge(Random& rng, Grown& grown, bool harder)
 {
     const std::vector<complete::Pair>& pairs = grown.problem.pairs;
@@ -249,6 +271,8 @@ bool nudge(Random& rng, Grown& grown, bool harder)
             grown.solution[e] = static_cast<std::uint8_t>(now + delta);
             need[static_cast<std::size_t>(pairs[e].a)] += delta;
             need[static_cast<std::size_t>(pairs[e].b)] += delta;
+            if (harder && rng.chance(75))
+                doubleOne(rng, grown, e);
             return true;
         }
     return false;
