@@ -150,6 +150,16 @@ namespace {
 
 constexpr int maxMoves = 24;
 
+// The rung of the hardest technique a puzzle needs, 1..6.
+int hardestRank(const human::Result& rated)
+{
+    int hardest = 0;
+    for (int t = 0; t < human::techniqueCount; ++t)
+        if (rated.counts[static_cast<std::size_t>(t)] > 0)
+            hardest = std::max(hardest, human::techniqueRank(static_cast<human::Technique>(t)));
+    return hardest;
+}
+
 std::optional<Puzzle> generateLevel(const Request& request, std::uint64_t seed, const Limits& limits)
 {
     const human::Level level = *request.level;
@@ -174,18 +184,34 @@ std::optional<Puzzle> generateLevel(const Request& request, std::uint64_t seed, 
             continue;
         if (!detail::cutToOne(rng, g, limits, style.repairDoublePercent))
             continue;
-        // Steered towards the level: a puzzle too easy loses a bridge, one too hard gains one,
-        // and is cut down to one solution again, a few times before it is grown anew.
+        // Steered towards the level: a puzzle too easy has a bridge moved or taken away, one too
+        // hard gains one, and is cut down to one solution again. Going harder, a step that leaves
+        // the puzzle easier (its hardest technique lower on the ladder) is undone: a climb of a
+        // few steps before the solution is grown anew. The expert level is not steered: its
+        // ratings cost the most, and steps towards it seldom got there.
+        std::optional<detail::Grown> kept;
+        int keptScore = -1;
         for (int move = 0;; ++move) {
             for (std::size_t i = 0; i < g.board.islands.size(); ++i)
                 g.board.islands[i].number = g.problem.need[i];
-            const std::optional<human::Level> now = human::levelOf(g.board, humanLimits);
-            if (!now)
+            const human::Result rated = human::rate(g.board, humanLimits);
+            if (!rated.level)
                 break;
-            if (*now == level)
+            const human::Level now = *rated.level;
+            if (now == level)
                 return Puzzle{std::move(g.board), std::move(g.solution), attempt};
-            if (move == (level == human::Level::expert ? 0 : maxMoves) || !detail::nudge(rng, g, *now < level) ||
-                !detail::cutToOne(rng, g, limits, style.repairDoublePercent))
+            if (move == (level == human::Level::expert ? 0 : maxMoves))
+                break;
+            if (now < level) {
+                const int score = hardestRank(rated);
+                if (score < keptScore && kept)
+                    g = *kept;
+                else {
+                    kept = g;
+                    keptScore = score;
+                }
+            }
+            if (!detail::nudge(rng, g, now < level) || !detail::cutToOne(rng, g, limits, style.repairDoublePercent))
                 break;
         }
     }
