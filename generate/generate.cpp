@@ -164,8 +164,17 @@ std::optional<Puzzle> generateLevel(const Request& request, std::uint64_t seed, 
 {
     const human::Level level = *request.level;
     Style style{50, 70, 15, false};
-    style.doublePercent = level == human::Level::easy ? 55 : level == human::Level::medium ? 70 : level == human::Level::hard ? 65 : 20;
-    style.longBridges = request.width * request.height >= 15 * 15;
+    // Double bridges make a puzzle easier; the harder levels are grown with fewer, but on a small
+    // board with enough that their numbers are not mostly 1s and 2s (the steps towards a harder
+    // level take bridges away). A large board keeps more of them whatever the level.
+    const bool large = request.width * request.height >= 15 * 15;
+    switch (level) {
+    case human::Level::easy: style.doublePercent = 55; break;
+    case human::Level::medium: style.doublePercent = large ? 45 : 70; break;
+    case human::Level::hard: style.doublePercent = large ? 45 : 65; break;
+    case human::Level::expert: style.doublePercent = 20; break;
+    }
+    style.longBridges = large;
     style.offLattice = true;
     const int wanted = request.islands > 0 ? request.islands : levelIslands(request.width, request.height);
     Random rng(seed);
