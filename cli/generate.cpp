@@ -229,8 +229,9 @@ int runGenerate(const Arguments& args, Streams& io)
         if (!generate::offered(request))
             return usageError(io, std::string("the ") + human::levelName(*request.level) + " level is not offered on " +
                                       args.inputs[0] + ": it is made only on boards of " +
-                                      std::to_string(generate::expertLeastCells) +
-                                      " cells or more (10x10), where one is found within a second",
+                                      std::to_string(generate::expertLeastCells) + " to " +
+                                      std::to_string(generate::expertMostCells) +
+                                      " cells (10x10 to 20x20), where one is found within a second",
                               name);
     }
     const int most = generate::mostIslands(request.width, request.height);
@@ -367,9 +368,10 @@ const Command generateCommand{
     "  --level LEVEL        how hard for a person, as explain rates it: easy (techniques 1-2),\n"
     "                       medium (up to 4), hard (needs a one-step lookahead) or expert (needs\n"
     "                       more); about as many islands as the desktop peer's puzzles hold (12\n"
-    "                       on 7x7, 20 on 10x10, 36 on 15x15, 53 on 20x20, 110 on 30x40), few of\n"
-    "                       them on a lattice. expert is offered on boards of 100 cells or more\n"
-    "                       (10x10) only: smaller ones seldom need it, and it is refused there\n"
+    "                       on 7x7, 20 on 10x10, 36 on 15x15, 53 on 20x20, 102 on 30x40), few of\n"
+    "                       them on a lattice. expert is offered on boards of 100 to 400 cells\n"
+    "                       (10x10 to 20x20) only, and refused on others: smaller ones seldom\n"
+    "                       have a puzzle that needs it, on larger ones one takes seconds\n"
     "  --grade GRADE        how hard for the auto-solver: deduction (its sweeps alone solve it),\n"
     "                       trial (it needs trial steps; the default without --level) or search\n"
     "                       (only the complete search does; none has been found on 6x6)\n"
@@ -396,7 +398,7 @@ const Command generateCommand{
     "A progress line is shown on standard error while a batch runs, if that is a terminal.\n"
     "\n"
     "Exit status: 0 made, 2 no puzzle of the level or grade found within the limit (the puzzles\n"
-    "made before it are kept), 64 usage error (expert on a board under 100 cells too), 73 OUT\n"
+    "made before it are kept), 64 usage error (expert outside 100 to 400 cells too), 73 OUT\n"
     "could not be written.\n",
     options, 1, 1, runGenerate};
 

@@ -113,9 +113,9 @@ int defaultIslands(int width, int height) { return std::max(4, width * height / 
 
 int levelIslands(int width, int height)
 {
-    // Islands per 1000 cells at these areas.
+    // Islands per 1000 cells at these areas (measured on the peer's puzzles by level_bench).
     constexpr std::pair<int, int> anchors[] = {
-        {7 * 7, 240}, {10 * 10, 200}, {15 * 15, 160}, {20 * 20, 133}, {30 * 40, 92},
+        {7 * 7, 240}, {10 * 10, 200}, {15 * 15, 160}, {20 * 20, 133}, {30 * 40, 85},
     };
     const int area = width * height;
     int perMille = anchors[std::size(anchors) - 1].second;
@@ -134,7 +134,8 @@ int levelIslands(int width, int height)
 
 bool offered(const Request& request)
 {
-    return request.level != human::Level::expert || request.width * request.height >= expertLeastCells;
+    const int cells = request.width * request.height;
+    return request.level != human::Level::expert || (cells >= expertLeastCells && cells <= expertMostCells);
 }
 
 int mostIslands(int width, int height) { return ((width + 1) / 2) * ((height + 1) / 2); }

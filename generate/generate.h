@@ -98,13 +98,16 @@ struct Request {
 
 // The islands a request of a level takes by default: about as many per cell as the desktop peer's
 // puzzles hold at that size (about 24 per 100 cells on 7 x 7, 20 on 10 x 10, 16 on 15 x 15, 13
-// on 20 x 20, 9 on 30 x 40, in proportion to the area in between).
+// on 20 x 20, in proportion to the area in between; 8.5 on 30 x 40, between the peer's easiest
+// puzzles there, 7.5, and its hardest, 9.2).
 int levelIslands(int width, int height);
 
-// Whether a request can be met: a level is offered where a puzzle of it is found quickly (the
-// expert level not on small boards, where few puzzles need that much), a grade everywhere.
+// Whether a request can be met: a level is offered where a puzzle of it is found within a second
+// at the worst (the expert level only on boards of expertLeastCells to expertMostCells: smaller
+// ones seldom have a puzzle that needs it, on larger ones the search for one takes seconds), a
+// grade everywhere.
 bool offered(const Request& request);
-inline constexpr int expertLeastCells = 100;
+inline constexpr int expertLeastCells = 100, expertMostCells = 400;
 
 // The seed of puzzle `index` of a batch made with `batchSeed`: each puzzle depends on nothing
 // else, so a batch gives the same puzzles whichever thread makes which.

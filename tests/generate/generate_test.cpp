@@ -284,8 +284,9 @@ TEST(Generate, LevelsAt10x10AreShapedLikeThePeers)
         const PeerFigures& peer = peerAt10x10[static_cast<int>(level)];
         EXPECT_NEAR(islands / batch, peer.islandsPer100, 0.2 * peer.islandsPer100);
         EXPECT_LE(100 * onesAndTwos / islands, peer.onesAndTwos + 5);
-        if (level != Level::expert)
+        if (level != Level::expert) {
             EXPECT_GE(100 * doubles / bridges, peer.doubles - 10);
+        }
         EXPECT_LE(fill / batch, peer.fill + 0.05);
         EXPECT_LE(100 * motif / islands, 4);
         EXPECT_LE(rows / batch, peer.rowParity + 5);
@@ -301,13 +302,20 @@ TEST(Generate, ExpertOnlyWhereItIsFoundQuickly)
     EXPECT_FALSE(offered(request));
     request.width = request.height = 10;
     EXPECT_TRUE(offered(request));
+    request.width = request.height = 20;
+    EXPECT_TRUE(offered(request));
+    request.width = 21;
+    EXPECT_FALSE(offered(request));
+    request.width = 30;
+    request.height = 40;
+    EXPECT_FALSE(offered(request));
     request.level = human::Level::hard;
     request.width = 6;
     request.height = 6;
     EXPECT_TRUE(offered(request));
     EXPECT_EQ(levelIslands(7, 7), 12);
     EXPECT_EQ(levelIslands(10, 10), 20);
-    EXPECT_EQ(levelIslands(30, 40), 110);
+    EXPECT_EQ(levelIslands(30, 40), 102);
 }
 
 TEST(Generate, ShapeMeasures)
