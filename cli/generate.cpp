@@ -398,7 +398,7 @@ const Command generateCommand{
     "A progress line is shown on standard error while a batch runs, if that is a terminal.\n"
     "\n"
     "Exit status: 0 made, 2 no puzzle of the level or grade found within the limit (the puzzles\n"
-    "made before it are kept), 64 usage error (expert outside 100 to 400 cells too), 73 OUT\n"
+    "made before it are kept), 64 usage error (also expert where it is not offered), 73 OUT\n"
     "could not be written.\n",
     options, 1, 1, runGenerate};
 
