@@ -25,6 +25,7 @@ struct Entry {
 constexpr Entry ladder[techniqueCount] = {
     {Technique::fullCapacity, 1, "full capacity", "満杯", "full-capacity"},
     {Technique::onlyWayLeft, 2, "only way left", "残りの道", "only-way-left"},
+    {Technique::fewLeft, 3, "few left", "残りわずか", "few-left"},
     {Technique::noShortCircuit, 3, "no short circuit", "孤立の回避", "no-short-circuit"},
     {Technique::mustReachOut, 4, "must reach out", "唯一の出口", "must-reach-out"},
     {Technique::lookahead, 5, "lookahead", "一手先読み", "lookahead"},
@@ -50,8 +51,14 @@ bool easiestStep(const Graph& g, const State& s, Step& step, bool words, const L
                  std::optional<Counts>& solution, Outcome& outcome)
 {
     if (detail::findFullCapacity(g, s, step, words) || detail::findOnlyWayLeft(g, s, step, words) ||
-        detail::findNoShortCircuit(g, s, step, words) || detail::findMustReachOut(g, s, step, words) ||
-        detail::findLookahead(g, s, step, words, limits))
+        detail::findFewLeft(g, s, step, words) || detail::findNoShortCircuit(g, s, step, words) ||
+        detail::findMustReachOut(g, s, step, words))
+        return true;
+    if (detail::brokenRule(g, s)) {
+        outcome = Outcome::noSolution;
+        return false;
+    }
+    if (detail::findLookahead(g, s, step, words, limits))
         return true;
     if (detail::pastLimit(limits)) {
         outcome = Outcome::unknown;
@@ -87,11 +94,9 @@ bool easiestStep(const Graph& g, const State& s, Step& step, bool words, const L
     return false;
 }
 
-Result solve(const complete::Board& board, const Limits& limits, bool words)
+Result solveFrom(const Graph& g, State s, const Limits& limits, bool words)
 {
     Result result;
-    const Graph g(board);
-    State s = detail::startState(g);
     std::optional<Counts> solution;
     Step step;
     int hardest = 1;
@@ -100,15 +105,19 @@ Result solve(const complete::Board& board, const Limits& limits, bool words)
             result.outcome = Outcome::unknown;
             return result;
         }
-        if (detail::brokenRule(g, s)) {
-            result.outcome = Outcome::noSolution;
-            return result;
-        }
-        if (detail::decided(s))
+        // The finders keep lo <= hi even on a board without a solution, so the rules are looked at
+        // only where the solver stops or goes deeper than the island rules.
+        if (detail::decided(s)) {
+            if (detail::brokenRule(g, s)) {
+                result.outcome = Outcome::noSolution;
+                return result;
+            }
             break;
+        }
         step.islands.clear();
         step.pairs.clear();
         step.conclusions.clear();
+        step.forced = 0;
         Outcome outcome = Outcome::unknown;
         if (!easiestStep(g, s, step, words, limits, solution, outcome)) {
             result.outcome = outcome;
@@ -124,6 +133,12 @@ Result solve(const complete::Board& board, const Limits& limits, bool words)
     result.solution = s.lo;
     result.level = hardest <= 2 ? Level::easy : hardest <= 4 ? Level::medium : hardest == 5 ? Level::hard : Level::expert;
     return result;
+}
+
+Result solve(const complete::Board& board, const Limits& limits, bool words)
+{
+    const Graph g(board);
+    return solveFrom(g, detail::startState(g), limits, words);
 }
 
 }  // namespace
@@ -198,6 +213,16 @@ Hint nextStep(const complete::Board& board, const Counts& laid, const Limits& li
             for (const int f : g.cross[e])
                 if (s.lo[f] == 0)
                     s.hi[f] = 0;
+    // Laid bridges that finish every island leave nothing open: the other pairs stay empty.
+    bool finished = true;
+    for (int i = 0; i < g.n && finished; ++i) {
+        int laidHere = 0;
+        for (const int e : g.at[i])
+            laidHere += s.lo[e];
+        finished = laidHere == g.need[i];
+    }
+    if (finished)
+        s.hi = s.lo;
     if (detail::brokenRule(g, s)) {
         hint.broken = true;
         return hint;
@@ -206,13 +231,17 @@ Hint nextStep(const complete::Board& board, const Counts& laid, const Limits& li
         hint.solved = true;
         return hint;
     }
+    // Bridges laid wrong may break no rule yet: solving on from them tells.
+    const Result rest = solveFrom(g, s, limits, false);
+    if (rest.outcome != Outcome::solved) {
+        hint.broken = rest.outcome == Outcome::noSolution;
+        return hint;
+    }
     Step step;
-    std::optional<Counts> solution;
+    std::optional<Counts> solution = rest.solution;
     Outcome outcome = Outcome::unknown;
     if (easiestStep(g, s, step, true, limits, solution, outcome))
         hint.step = std::move(step);
-    else
-        hint.broken = outcome == Outcome::noSolution;
     return hint;
 }
 

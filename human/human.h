@@ -11,17 +11,19 @@
 // The ladder, easiest first (techniqueRank 1..6):
 //   1 fullCapacity     an island's number is what its open directions can hold, or nearly: each
 //                      direction carries at least what the others cannot take;
-//   2 onlyWayLeft      no direction carries more than the island (or its neighbour) still needs,
-//                      a finished island closes its other directions, a bridge closes the runs
+//   2 onlyWayLeft      a finished island closes its other directions, a bridge closes the runs
 //                      across it;
+//   3 fewLeft          no direction carries more than the island still needs;
 //   3 noShortCircuit   a bridge that would close a finished group while other islands remain is
 //                      ruled out (two 1s never join; two 2s never join by a double);
 //   4 mustReachOut     a group with a single way out to the rest uses it;
-//   5 lookahead        assume one bridge more (or one less) on a pair, follow 1-4: it breaks a rule;
+//   5 lookahead        assume a bridge more or less on a pair (a double, none), follow 1-4: a rule
+//                      breaks;
 //   6 nestedLookahead  the same, following 1-5;
 //   6 caseSplit        the last resort: every other count on the pair leaves no solution, as the
 //                      complete search proves.
-// Levels: easy 1-2, medium up to 4, hard needs 5, expert needs 6.
+// Levels: easy 1-2, medium up to 4, hard needs 5, expert needs 6. A technique is used only where
+// no easier one applies, so a puzzle's counts say what it needs.
 #pragma once
 
 #include "complete/complete.h"
@@ -39,13 +41,14 @@ namespace kovra::human {
 enum class Technique {
     fullCapacity,
     onlyWayLeft,
+    fewLeft,
     noShortCircuit,
     mustReachOut,
     lookahead,
     nestedLookahead,
     caseSplit,
 };
-inline constexpr int techniqueCount = 7;
+inline constexpr int techniqueCount = 8;
 
 int techniqueRank(Technique technique);              // 1..6, the ladder's rung
 const char* techniqueName(Technique technique);      // "full capacity", "only way left", ...
@@ -72,6 +75,7 @@ struct Step {
     std::vector<int> islands;        // the islands it looked at, first the one it is about
     std::vector<int> pairs;          // the pairs (runs) it looked at
     std::vector<Bound> conclusions;  // every pair whose bounds it narrows, with the new bounds
+    int forced = 0;                  // a lookahead: the pairs its assumption narrowed before a rule broke
     std::string reason;              // one line, English
     std::string reasonJa;            // one line, Japanese
 };
@@ -93,7 +97,7 @@ const char* outcomeName(Outcome outcome);  // "solved", "no solution", "several 
 
 struct Result {
     Outcome outcome = Outcome::unknown;
-    std::vector<Step> steps;                       // in order; with texts from explain only
+    std::vector<Step> steps;                       // in order; from explain only
     std::optional<Level> level;                    // set when solved
     std::array<int, techniqueCount> counts{};      // steps per technique, by enum value
     Counts solution;                               // per pair, when solved
@@ -111,11 +115,13 @@ Result rate(const complete::Board& board, const Limits& limits = {});
 
 // The easiest next step from a partly solved board, for a hint: `laid` holds bridges known to be
 // right, per pair of buildProblem(board) (empty: none; otherwise one count per pair, 0..2), and
-// they count as lower bounds. nullopt in `step` when nothing is left to conclude: the board is
-// solved, or its laid bridges break the rules (`broken`), or it has several solutions.
+// they count as lower bounds; the runs across them are closed without a step, as the board shows.
+// nullopt in `step` when nothing is left to conclude: the laid bridges finish the board
+// (`solved`), leave no solution (`broken`: it solves on from them to know, so a bridge that
+// breaks no rule yet is found too), or the board has several solutions (neither flag).
 struct Hint {
     std::optional<Step> step;
-    bool solved = false;  // the laid bridges and what they force leave nothing open
+    bool solved = false;  // the laid bridges finish every island, and the board is solved
     bool broken = false;  // the laid bridges (or the board) leave no solution
 };
 Hint nextStep(const complete::Board& board, const Counts& laid, const Limits& limits = {});

@@ -42,14 +42,17 @@ struct Broken {
 // board, islands that can no longer reach each other.
 Broken brokenRule(const Graph& g, const State& s);
 
-// Applies techniques up to `rank` (4 or 5) everywhere until nothing changes or a rule breaks;
-// returns the broken rule. Meant for lookaheads: no steps, no texts.
-Broken settle(const Graph& g, State& s, int rank, const Limits& limits);
+// Applies techniques up to `rank` (2: the island rules, up to 5) everywhere until nothing changes
+// or a rule breaks; returns the broken rule. The island rules start from the islands in `work`
+// (empty: all), so a state at their fixpoint but for a few islands settles in a few operations.
+// Meant for lookaheads: no steps, no texts.
+Broken settle(const Graph& g, State& s, int rank, const Limits& limits, std::vector<int> work = {});
 
 // The finders: the first place the technique applies, as a step (texts when `words`); false when
 // it applies nowhere.
 bool findFullCapacity(const Graph& g, const State& s, Step& step, bool words);
 bool findOnlyWayLeft(const Graph& g, const State& s, Step& step, bool words);
+bool findFewLeft(const Graph& g, const State& s, Step& step, bool words);
 bool findNoShortCircuit(const Graph& g, const State& s, Step& step, bool words);
 bool findMustReachOut(const Graph& g, const State& s, Step& step, bool words);
 bool findLookahead(const Graph& g, const State& s, Step& step, bool words, const Limits& limits);

@@ -115,8 +115,9 @@ int closingCount(const Graph& g, const State& s, Groups& groups, int e)
 }
 
 // The pairs that are a group's only way to the rest: bridges of the graph of groups joined by
-// every pair still open. `side` gets, per cut pair, an island on its smaller side and that side's
-// size. Returns false when the groups cannot all reach each other (`cut` an island left out).
+// every pair still open. `cuts` gets, per such pair, an island on its smaller side and that side's
+// size (the first pair only unless `all`). Returns false when the groups cannot all reach each
+// other, `cutOff` then an island left out.
 struct Cut {
     int pair, island, size;
 };
@@ -233,13 +234,13 @@ void brokenText(const Graph& g, const Broken& b, std::string& en, std::string& j
     }
 }
 
-// Island rules to a fixpoint from every island: full capacity, the only way left and the runs
-// across a laid bridge.
-Broken settleLocal(const Graph& g, State& s)
+// Island rules to a fixpoint from the islands in `work` (emptied): full capacity, the only way
+// left and the runs across a laid bridge. Every other island must be at its fixpoint already.
+Broken settleLocal(const Graph& g, State& s, std::vector<int>& work, std::vector<char>& queued)
 {
-    std::vector<int> work(g.n);
-    std::iota(work.begin(), work.end(), 0);
-    std::vector<char> queued(g.n, 1);
+    queued.assign(g.n, 0);
+    for (const int i : work)
+        queued[i] = 1;
     const auto push = [&](int i) {
         if (!queued[i]) {
             queued[i] = 1;
@@ -258,10 +259,11 @@ Broken settleLocal(const Graph& g, State& s)
         }
         return {};
     };
-    for (int e = 0; e < g.m; ++e)
-        if (s.lo[e] > 0)
-            if (const Broken b = closeAcross(e))
-                return b;
+    for (std::size_t k = 0, n = work.size(); k < n; ++k)
+        for (const int e : g.at[work[k]])
+            if (s.lo[e] > 0)
+                if (const Broken b = closeAcross(e))
+                    return b;
     while (!work.empty()) {
         const int i = work.back();
         work.pop_back();
@@ -368,36 +370,50 @@ Broken brokenRule(const Graph& g, const State& s)
     return {};
 }
 
-Broken settle(const Graph& g, State& s, int rank, const Limits& limits)
+Broken settle(const Graph& g, State& s, int rank, const Limits& limits, std::vector<int> work)
 {
+    if (work.empty()) {
+        work.resize(g.n);
+        std::iota(work.begin(), work.end(), 0);
+    }
+    std::vector<char> queued;
     std::vector<Cut> cuts;
     for (;;) {
-        if (const Broken b = settleLocal(g, s))
+        if (const Broken b = settleLocal(g, s, work, queued))
             return b;
+        if (rank <= 2)
+            return {};
         Groups groups(g, s);
         for (int i = 0; i < g.n; ++i)
             if (groups.find(i) == i && groups.rem[i] == 0 && groups.size[i] < g.n)
                 return {Broken::closedGroup, i};
-        bool changed = false;
         for (int e = 0; e < g.m; ++e)
             if (s.lo[e] < s.hi[e])
                 if (const int x = closingCount(g, s, groups, e)) {
                     s.hi[e] = static_cast<u8>(x - 1);
-                    changed = true;
+                    work.push_back(g.pa[e]);
+                    work.push_back(g.pb[e]);
                 }
-        if (changed)
+        if (!work.empty() || rank <= 3)
             continue;
         int cutOff = -1;
         if (!cutPairs(g, s, groups, cuts, cutOff, true))
             return {Broken::cutOff, cutOff};
-        for (const Cut& c : cuts)
+        for (const Cut& c : cuts) {
             s.lo[c.pair] = std::max<u8>(s.lo[c.pair], 1);
-        if (!cuts.empty())
+            work.push_back(g.pa[c.pair]);
+            work.push_back(g.pb[c.pair]);
+        }
+        if (!work.empty())
             continue;
         if (rank >= 5 && !pastLimit(limits)) {
             Step step;
             if (findLookahead(g, s, step, false, limits)) {
                 apply(s, step);
+                for (const Bound& b : step.conclusions) {
+                    work.push_back(g.pa[b.pair]);
+                    work.push_back(g.pb[b.pair]);
+                }
                 continue;
             }
         }
@@ -445,6 +461,44 @@ bool findFullCapacity(const Graph& g, const State& s, Step& step, bool words)
     return false;
 }
 
+namespace {
+
+// An island that needs fewer bridges than a direction could take caps that direction: when it
+// needs none (`finished`), or some.
+bool findCapped(const Graph& g, const State& s, Step& step, bool words, bool finished)
+{
+    for (int i = 0; i < g.n; ++i) {
+        const int laid = laidAt(g, s, i), room = roomAt(g, s, i), need = g.need[i];
+        if (laid > need || room < need || (laid == need) != finished)
+            continue;
+        for (const int e : g.at[i]) {
+            const int hi = need - (laid - s.lo[e]);
+            if (hi < s.hi[e])
+                step.conclusions.push_back({e, s.lo[e], static_cast<u8>(hi)});
+        }
+        if (step.conclusions.empty())
+            continue;
+        step.technique = finished ? Technique::onlyWayLeft : Technique::fewLeft;
+        step.islands = {i};
+        step.pairs = g.at[i];
+        if (words) {
+            const int more = need - laid;
+            if (finished) {
+                step.reason = capitalised(islandEn(g, i)) + " has all its bridges: its other directions are closed.";
+                step.reasonJa = islandJa(g, i) + "は本数が揃ったので、ほかの方向は閉じます。";
+            } else {
+                step.reason = capitalised(islandEn(g, i)) + " needs only " + num(more) +
+                              " more: no direction takes more than that.";
+                step.reasonJa = islandJa(g, i) + "はあと" + num(more) + "本だけなので、どの方向にもそれより多くは架かりません。";
+            }
+        }
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 bool findOnlyWayLeft(const Graph& g, const State& s, Step& step, bool words)
 {
     // A laid bridge closes the runs across it.
@@ -465,35 +519,13 @@ bool findOnlyWayLeft(const Graph& g, const State& s, Step& step, bool words)
                 return true;
             }
     }
-    // An island (or its neighbour) that needs less than a direction could take caps it.
-    for (int i = 0; i < g.n; ++i) {
-        const int laid = laidAt(g, s, i), room = roomAt(g, s, i), need = g.need[i];
-        if (laid > need || room < need)
-            continue;
-        for (const int e : g.at[i]) {
-            const int hi = need - (laid - s.lo[e]);
-            if (hi < s.hi[e])
-                step.conclusions.push_back({e, s.lo[e], static_cast<u8>(hi)});
-        }
-        if (step.conclusions.empty())
-            continue;
-        step.technique = Technique::onlyWayLeft;
-        step.islands = {i};
-        step.pairs = g.at[i];
-        if (words) {
-            const int more = need - laid;
-            if (more == 0) {
-                step.reason = capitalised(islandEn(g, i)) + " has all its bridges: its other directions are closed.";
-                step.reasonJa = islandJa(g, i) + "は本数が揃ったので、ほかの方向は閉じます。";
-            } else {
-                step.reason = capitalised(islandEn(g, i)) + " needs only " + num(more) +
-                              " more: no direction takes more than that.";
-                step.reasonJa = islandJa(g, i) + "はあと" + num(more) + "本だけなので、どの方向にもそれより多くは架かりません。";
-            }
-        }
-        return true;
-    }
-    return false;
+    // A finished island closes its other directions.
+    return findCapped(g, s, step, words, true);
+}
+
+bool findFewLeft(const Graph& g, const State& s, Step& step, bool words)
+{
+    return findCapped(g, s, step, words, false);
 }
 
 bool findNoShortCircuit(const Graph& g, const State& s, Step& step, bool words)
@@ -568,52 +600,80 @@ bool findMustReachOut(const Graph& g, const State& s, Step& step, bool words)
 
 namespace {
 
-// Both lookaheads: for each open pair, one bridge more and one less, settled up to `rank`.
+// An assumption on pair e: at least `x` bridges (more) or at most `x`.
+void describeAssumption(const Graph& g, const State& s, int e, bool more, int x, const Broken& b, int rank,
+                        Step& step, bool words)
+{
+    step.technique = rank >= 5 ? Technique::nestedLookahead : Technique::lookahead;
+    step.islands = {g.pa[e], g.pb[e]};
+    if (b.kind != Broken::crossing && b.where != g.pa[e] && b.where != g.pb[e])
+        step.islands.push_back(b.where);
+    step.pairs = {e};
+    if (b.kind == Broken::crossing && b.where != e)
+        step.pairs.push_back(b.where);
+    const int lo = more ? s.lo[e] : x + 1, hi = more ? x - 1 : s.hi[e];
+    step.conclusions = {{e, static_cast<u8>(lo), static_cast<u8>(hi)}};
+    if (!words)
+        return;
+    std::string en, ja;
+    brokenText(g, b, en, ja);
+    const std::string assumed = more ? (x == 2 ? "a double bridge" : "a bridge")
+                                     : (x == 0 ? "no bridge" : "at most " + bridgesEn(x));
+    const std::string assumedJa = more ? (x == 2 ? "二重の橋" : "橋") : (x == 0 ? "橋なし" : num(x) + "本以下");
+    const std::string deeper = rank >= 5 ? " (with one-step lookaheads inside)" : "";
+    const std::string deeperJa = rank >= 5 ? "（中でも仮定を使って）" : "";
+    const std::string so = lo == hi ? (lo == 0 ? "no bridge" : "exactly " + bridgesEn(lo))
+                           : more   ? "at most " + bridgesEn(hi)
+                                    : "at least " + bridgesEn(lo);
+    const std::string soJa = lo == hi ? (lo == 0 ? "架かりません" : num(lo) + "本です")
+                             : more   ? num(hi) + "本以下です"
+                                      : num(lo) + "本以上です";
+    const std::string chain = step.forced == 0 ? "at once" : step.forced == 1 ? "after 1 forced pair"
+                                                                               : "after " + num(step.forced) + " forced pairs";
+    const std::string chainJa = step.forced == 0 ? "すぐに" : "易しい手で" + num(step.forced) + "組の橋が決まり、";
+    step.reason = "Suppose " + pairEn(g, e) + " had " + assumed + ": " + chain + deeper + ", " + en + ". So it has " +
+                  so + ".";
+    step.reasonJa = pairJa(g, e) + "を" + assumedJa + "と仮定すると、" + deeperJa + chainJa + ja + "。よって" + soJa + "。";
+}
+
+// Both lookaheads: for each open pair, a bridge more or one less than it can carry, then (on a
+// pair open from 0 to 2) a double or none, each settled up to `rank`. Assumptions that break a
+// rule by the island rules alone come first, as a person tries them.
 bool findAssumption(const Graph& g, const State& s, Step& step, bool words, const Limits& limits, int rank)
 {
     State t;
-    for (int e = 0; e < g.m; ++e) {
-        if (s.lo[e] >= s.hi[e])
-            continue;
-        if (pastLimit(limits))
-            return false;
-        for (const bool more : {true, false}) {
-            t = s;
-            if (more)
-                t.lo[e] = static_cast<u8>(s.lo[e] + 1);
-            else
-                t.hi[e] = static_cast<u8>(s.hi[e] - 1);
-            const Broken b = settle(g, t, rank, limits);
-            if (!b)
+    for (const int depth : {2, rank}) {
+        for (int e = 0; e < g.m; ++e) {
+            const int lo = s.lo[e], hi = s.hi[e];
+            if (lo >= hi)
                 continue;
             if (pastLimit(limits))
-                return false;  // a lookahead cut short proves nothing
-            step.technique = rank >= 5 ? Technique::nestedLookahead : Technique::lookahead;
-            step.islands = {g.pa[e], g.pb[e]};
-            if (b.kind != Broken::crossing && b.where != g.pa[e] && b.where != g.pb[e])
-                step.islands.push_back(b.where);
-            step.pairs = {e};
-            if (b.kind == Broken::crossing && b.where != e)
-                step.pairs.push_back(b.where);
-            step.conclusions = {more ? Bound{e, s.lo[e], s.lo[e]} : Bound{e, s.hi[e], s.hi[e]}};
-            if (words) {
-                std::string en, ja;
-                brokenText(g, b, en, ja);
-                const int x = more ? s.lo[e] + 1 : s.hi[e] - 1;
-                const std::string assumed = more ? "at least " + bridgesEn(x) : x == 0 ? "no bridge" : "at most " + bridgesEn(x);
-                const std::string assumedJa = more ? num(x) + "本以上" : x == 0 ? "0本" : num(x) + "本以下";
-                const std::string deeper = rank >= 5 ? " (with one-step lookaheads inside)" : "";
-                const std::string deeperJa = rank >= 5 ? "（中でも仮定を使って）" : "";
-                const std::string so = more ? (s.lo[e] == 0 ? "no bridge" : "at most " + bridgesEn(s.lo[e]))
-                                            : "at least " + bridgesEn(s.hi[e]);
-                const std::string soJa = more ? (s.lo[e] == 0 ? "架かりません" : num(s.lo[e]) + "本以下です")
-                                              : num(s.hi[e]) + "本以上です";
-                step.reason = "Suppose " + pairEn(g, e) + " had " + assumed + ": following the simpler steps" +
-                              deeper + ", " + en + ". So it has " + so + ".";
-                step.reasonJa = pairJa(g, e) + "を" + assumedJa + "と仮定すると、" + deeperJa + "易しい手をたどって" + ja +
-                                "。よって" + soJa + "。";
+                return false;
+            struct Assumption {
+                bool more;
+                int x;
+            };
+            const Assumption tries[] = {{true, lo + 1}, {false, hi - 1}, {true, hi}, {false, lo}};
+            const int count = hi - lo == 2 ? 4 : 2;
+            for (int k = 0; k < count; ++k) {
+                const Assumption a = tries[k];
+                t = s;
+                if (a.more)
+                    t.lo[e] = static_cast<u8>(a.x);
+                else
+                    t.hi[e] = static_cast<u8>(a.x);
+                const Broken b = settle(g, t, depth, limits, {g.pa[e], g.pb[e]});
+                if (!b)
+                    continue;
+                if (pastLimit(limits))
+                    return false;  // a lookahead cut short proves nothing
+                int forced = 0;
+                for (int f = 0; f < g.m; ++f)
+                    forced += f != e && (t.lo[f] != s.lo[f] || t.hi[f] != s.hi[f]);
+                step.forced = forced;
+                describeAssumption(g, s, e, a.more, a.x, b, rank, step, words);
+                return true;
             }
-            return true;
         }
     }
     return false;
