@@ -6,6 +6,7 @@
 #include "fileio/fileio.h"
 #include "formats/formats.h"
 #include "generate/generate.h"
+#include "human/human.h"
 #include "play/play.h"
 #include "ui/commands.h"
 #include "ui/export.h"
@@ -238,20 +239,27 @@ void CTools::newPuzzle()
                                 minBoardWidth, maxBoardWidth);
     dialog.m_height = std::clamp(settings.value(QStringLiteral("newPuzzle/height"), int{puzzle.boardHeight}).toInt(),
                                  minBoardHeight, maxBoardHeight);
-    dialog.m_grade = static_cast<complete::Grade>(
-        std::clamp(settings.value(QStringLiteral("newPuzzle/grade"), static_cast<int>(complete::Grade::trial)).toInt(),
-                   0, static_cast<int>(complete::Grade::search)));
+    dialog.m_level = static_cast<human::Level>(
+        std::clamp(settings.value(QStringLiteral("newPuzzle/level"), static_cast<int>(human::Level::medium)).toInt(),
+                   0, static_cast<int>(human::Level::expert)));
     if (dialog.DoModal() != QDialog::Accepted)
         return;
     settings.setValue(QStringLiteral("newPuzzle/width"), dialog.m_width);
     settings.setValue(QStringLiteral("newPuzzle/height"), dialog.m_height);
-    settings.setValue(QStringLiteral("newPuzzle/grade"), static_cast<int>(dialog.m_grade));
-    if (!m_view.SaveModified())
-        return;
+    settings.setValue(QStringLiteral("newPuzzle/level"), static_cast<int>(dialog.m_level));
     generate::Request request;
     request.width = dialog.m_width;
     request.height = dialog.m_height;
-    request.grade = dialog.m_grade;
+    request.level = dialog.m_level;
+    if (!generate::offered(request)) {
+        inform(QStringLiteral("%1の問題は、%2～%3マスの盤でだけ作れます。")
+                   .arg(QString::fromUtf8(human::levelNameJa(dialog.m_level)))
+                   .arg(generate::expertLeastCells)
+                   .arg(generate::expertMostCells));
+        return;
+    }
+    if (!m_view.SaveModified())
+        return;
     const std::uint64_t seed = (std::uint64_t{std::random_device{}()} << 32) | std::random_device{}();
     run<std::optional<generate::Puzzle>>(
         QStringLiteral("問題を作っています…"),
@@ -280,17 +288,29 @@ void CTools::checkSolutions()
     if (busy())
         return;
     const PuzzleState asked = puzzle;
-    run<assist::Check>(
+    struct Checked {
+        assist::Check check;
+        std::optional<human::Level> level;  // a person's, for one solution
+    };
+    run<Checked>(
         QStringLiteral("解を調べています…"),
         [asked, patience = m_patience](const std::atomic<bool>& stop) {
-            return assist::check(asked, limitsFor(stop, patience));
+            const complete::SearchLimits limits = limitsFor(stop, patience);
+            Checked checked{assist::check(asked, limits), std::nullopt};
+            if (checked.check.count == complete::Count::unique)
+                checked.level = human::levelOf(assist::islandsOf(asked), {limits.deadline, &stop});
+            return checked;
         },
-        [this, asked](const assist::Check& check, bool cancelled) {
+        [this, asked](const Checked& checked, bool cancelled) {
             if (cancelled || !sameIslands(asked, puzzle))
                 return;
+            const assist::Check& check = checked.check;
             switch (check.count) {
             case complete::Count::unique:
-                inform(QStringLiteral("解はひとつです（難しさ：%1）").arg(QString::fromUtf8(gradeText(check.grade))));
+                // The level a person needs; the built-in solver's grade where that took too long.
+                inform(QStringLiteral("解はひとつです（難しさ：%1）")
+                           .arg(QString::fromUtf8(checked.level ? human::levelNameJa(*checked.level)
+                                                                : gradeText(check.grade))));
                 break;
             case complete::Count::several:
                 puzzle.messageIndex = 5;

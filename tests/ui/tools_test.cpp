@@ -3,6 +3,7 @@
 #include "board/board.h"
 #include "board/layout.h"
 #include "cli/cli.h"
+#include "human/human.h"
 #include "play/play.h"
 #include "ui/commandline.h"
 #include "ui/commands.h"
@@ -104,14 +105,14 @@ protected:
     }
 
     // Answers the next new-puzzle dialog.
-    static void answerNewPuzzle(const QString& width, const QString& height, complete::Grade grade)
+    static void answerNewPuzzle(const QString& width, const QString& height, human::Level level)
     {
         modal::onNextModal([=](QWidget* modal) {
             auto* dialog = dynamic_cast<CNewPuzzleDlg*>(modal);
             ASSERT_NE(dialog, nullptr);
             dialog->widthEdit()->setText(width);
             dialog->heightEdit()->setText(height);
-            dialog->gradeButton(grade)->setChecked(true);
+            dialog->levelButton(level)->setChecked(true);
             QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
         });
     }
@@ -143,9 +144,10 @@ TEST(NewPuzzleDialog, TextsKeysAndEscape)
     for (QLabel* label : dialog.findChildren<QLabel*>())
         labels << label->text();
     EXPECT_EQ(labels, QStringList({"横ｻｲｽﾞ(6～30)", "縦ｻｲｽﾞ(6～40)", "難しさ"}));
-    EXPECT_EQ(dialog.gradeButton(complete::Grade::deduction)->text(), QStringLiteral("やさしい"));
-    EXPECT_EQ(dialog.gradeButton(complete::Grade::trial)->text(), QStringLiteral("ふつう"));
-    EXPECT_EQ(dialog.gradeButton(complete::Grade::search)->text(), QStringLiteral("むずかしい"));
+    EXPECT_EQ(dialog.levelButton(human::Level::easy)->text(), QStringLiteral("やさしい"));
+    EXPECT_EQ(dialog.levelButton(human::Level::medium)->text(), QStringLiteral("ふつう"));
+    EXPECT_EQ(dialog.levelButton(human::Level::hard)->text(), QStringLiteral("むずかしい"));
+    EXPECT_EQ(dialog.levelButton(human::Level::expert)->text(), QStringLiteral("鬼"));
     auto* ok = dialog.findChild<QPushButton*>(QStringLiteral("IDOK"));
     auto* cancel = dialog.findChild<QPushButton*>(QStringLiteral("IDCANCEL"));
     ASSERT_TRUE(ok && cancel);
@@ -158,13 +160,13 @@ TEST(NewPuzzleDialog, TextsKeysAndEscape)
     modal::onNextModal([&](QWidget*) {
         EXPECT_EQ(QApplication::focusWidget(), dialog.widthEdit());
         EXPECT_EQ(dialog.widthEdit()->selectedText(), QStringLiteral("12"));
-        EXPECT_TRUE(dialog.gradeButton(complete::Grade::trial)->isChecked());
+        EXPECT_TRUE(dialog.levelButton(human::Level::medium)->isChecked());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), dialog.heightEdit());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        EXPECT_EQ(QApplication::focusWidget(), dialog.gradeButton(complete::Grade::trial)) << QApplication::focusWidget()->objectName().toStdString();
+        EXPECT_EQ(QApplication::focusWidget(), dialog.levelButton(human::Level::medium)) << QApplication::focusWidget()->objectName().toStdString();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
-        EXPECT_TRUE(dialog.gradeButton(complete::Grade::search)->isChecked());
+        EXPECT_TRUE(dialog.levelButton(human::Level::hard)->isChecked());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), ok);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -176,13 +178,13 @@ TEST(NewPuzzleDialog, TextsKeysAndEscape)
     // Enter in a box is OK; the values come back with the choice.
     modal::onNextModal([&](QWidget*) {
         dialog.widthEdit()->setText(QStringLiteral("7"));
-        dialog.gradeButton(complete::Grade::deduction)->setChecked(true);
+        dialog.levelButton(human::Level::easy)->setChecked(true);
         QTest::keyClick(dialog.widthEdit(), Qt::Key_Return);
     });
     EXPECT_EQ(dialog.DoModal(), QDialog::Accepted);
     EXPECT_EQ(dialog.m_width, 7);
     EXPECT_EQ(dialog.m_height, 9);
-    EXPECT_EQ(dialog.m_grade, complete::Grade::deduction);
+    EXPECT_EQ(dialog.m_level, human::Level::easy);
 
     // A size out of range is the size dialog's warning, and the dialog stays.
     modal::onNextModal([&](QWidget*) {
@@ -199,7 +201,7 @@ TEST(NewPuzzleDialog, TextsKeysAndEscape)
 TEST_F(ToolsTest, NewPuzzleIsAPuzzleToSolveAsIfItsIslandsWerePlaced)
 {
     setBoard(unique7);
-    answerNewPuzzle(QStringLiteral("8"), QStringLiteral("9"), complete::Grade::deduction);
+    answerNewPuzzle(QStringLiteral("8"), QStringLiteral("9"), human::Level::easy);
     EXPECT_EQ(route(ID_TOOLS_NEW_PUZZLE), QString());
     EXPECT_EQ(puzzle.boardWidth, 8);
     EXPECT_EQ(puzzle.boardHeight, 9);
@@ -215,7 +217,7 @@ TEST_F(ToolsTest, NewPuzzleIsAPuzzleToSolveAsIfItsIslandsWerePlaced)
     // solution of the grade asked.
     const assist::Check check = assist::check(puzzle, {});
     EXPECT_EQ(check.count, complete::Count::unique);
-    EXPECT_EQ(check.grade, complete::Grade::deduction);
+    EXPECT_EQ(human::levelOf(assist::islandsOf(puzzle)), human::Level::easy);
     const PuzzleBytes imported = cli::importedPuzzleFile(cli::islandsOf(assist::islandsOf(puzzle)));
     const PuzzleBytes saved = encodePuzzleFile();
     ASSERT_EQ(saved.size, imported.size);
@@ -228,7 +230,7 @@ TEST_F(ToolsTest, NewPuzzleNotFoundInTimeSaysSoAndKeepsThePuzzle)
     setBoard(unique7);
     const PuzzleState before = puzzle;
     tools().setPatience(std::chrono::milliseconds(0));
-    answerNewPuzzle(QStringLiteral("6"), QStringLiteral("6"), complete::Grade::search);
+    answerNewPuzzle(QStringLiteral("6"), QStringLiteral("6"), human::Level::hard);
     EXPECT_TRUE(route(ID_TOOLS_NEW_PUZZLE).startsWith(QStringLiteral("10秒以内に問題が見つかりませんでした。")));
     EXPECT_EQ(std::memcmp(&before, &puzzle, sizeof puzzle), 0);
 }
@@ -237,8 +239,8 @@ TEST_F(ToolsTest, LongWorkShowsAProgressWindowWhoseCancelStopsIt)
 {
     setBoard(unique7);
     const PuzzleState before = puzzle;
-    // The hardest grade on the smallest board: none found for a long while.
-    answerNewPuzzle(QStringLiteral("6"), QStringLiteral("6"), complete::Grade::search);
+    // The hardest level on the smallest board it is offered on: none found for a long while.
+    answerNewPuzzle(QStringLiteral("10"), QStringLiteral("10"), human::Level::expert);
     QString label;
     bool refused = false;
     modal::onNextModal([&](QWidget* modal) {
@@ -273,9 +275,17 @@ TEST_F(ToolsTest, CheckTable)
         Rows board;
         QString text;
         int message;
-    } cases[] = {
-        {"one solution", unique7, QStringLiteral("解はひとつです（難しさ：ふつう）"), 0},
-        {"one solution, bridges laid", wrongRun, QStringLiteral("解はひとつです（難しさ：ふつう）"), 0},
+    };
+    // A person's level, as explain rates it.
+    const auto levelText = [this](const Rows& rows) {
+        setBoard(rows);
+        const std::optional<human::Level> level = human::levelOf(assist::islandsOf(puzzle));
+        return QStringLiteral("解はひとつです（難しさ：%1）").arg(QString::fromUtf8(human::levelNameJa(level.value())));
+    };
+    const QString unique7Level = levelText(unique7);
+    const Case cases[] = {
+        {"one solution", unique7, unique7Level, 0},
+        {"one solution, bridges laid", wrongRun, unique7Level, 0},
         {"two solutions", twoSolutions,
          QStringLiteral("解が複数あります。\n左から1列目、上から2行目のマスで解が分かれます。"), 5},
         {"none", noSolution, QStringLiteral("この問題には解がありません。"), 1},
@@ -290,7 +300,7 @@ TEST_F(ToolsTest, CheckTable)
     }
     // In create mode too.
     setBoard(unique7, modeCreate);
-    EXPECT_EQ(route(ID_TOOLS_CHECK), QStringLiteral("解はひとつです（難しさ：ふつう）"));
+    EXPECT_EQ(route(ID_TOOLS_CHECK), unique7Level);
 }
 
 TEST_F(ToolsTest, HintOnAWrongRunRemovesItOrOneBridgeOfItOnlyWhenAsked)
@@ -648,7 +658,7 @@ TEST_F(ToolsTest, NewPuzzleRemembersWhatWasAskedAndReadsFullWidthDigits)
     QTemporaryDir settings;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
     setBoard(unique7);
-    answerNewPuzzle(QStringLiteral("１０"), QStringLiteral("８"), complete::Grade::deduction);
+    answerNewPuzzle(QStringLiteral("１０"), QStringLiteral("８"), human::Level::easy);
     EXPECT_EQ(route(ID_TOOLS_NEW_PUZZLE), QString());
     EXPECT_EQ(puzzle.boardWidth, 10);
     EXPECT_EQ(puzzle.boardHeight, 8);
@@ -660,7 +670,7 @@ TEST_F(ToolsTest, NewPuzzleRemembersWhatWasAskedAndReadsFullWidthDigits)
         ASSERT_NE(dialog, nullptr);
         width = dialog->widthEdit()->text();
         height = dialog->heightEdit()->text();
-        easy = dialog->gradeButton(complete::Grade::deduction)->isChecked();
+        easy = dialog->levelButton(human::Level::easy)->isChecked();
         dialog->reject();
     });
     app->router().route(ID_TOOLS_NEW_PUZZLE);
@@ -668,6 +678,16 @@ TEST_F(ToolsTest, NewPuzzleRemembersWhatWasAskedAndReadsFullWidthDigits)
     EXPECT_EQ(height, QStringLiteral("8"));
     EXPECT_TRUE(easy);
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, testSettingsPath());
+}
+
+TEST_F(ToolsTest, TheExpertLevelOnlyWhereItIsOffered)
+{
+    setBoard(unique7);
+    const PuzzleState before = puzzle;
+    answerNewPuzzle(QStringLiteral("8"), QStringLiteral("8"), human::Level::expert);
+    EXPECT_EQ(route(ID_TOOLS_NEW_PUZZLE), QStringLiteral("鬼の問題は、100～400マスの盤でだけ作れます。"));
+    EXPECT_FALSE(tools().busy());
+    EXPECT_EQ(std::memcmp(&before, &puzzle, sizeof puzzle), 0);
 }
 
 TEST_F(ToolsTest, ExportDialogIsCalledExport)
