@@ -9,6 +9,7 @@
 #include "ui/mainframe.h"
 #include "ui/paint.h"
 #include "ui/playaids.h"
+#include "ui/pointer.h"
 #include "ui/printpage.h"
 #include "ui/printing.h"
 #include "ui/sizedlg.h"
@@ -182,10 +183,15 @@ void CKovraView::readProblem(const QString& path)
     // Nothing beyond the largest possible puzzle is ever looked at; a read error ends the bytes.
     const FileRead file =
         readFileLimited(QFile::encodeName(path).toStdString(), maxPuzzleFileSize, ReadFrom::regularFile);
-    if (!file.opened)
+    if (!file.opened) {
+        // Only the status message changes: a puzzle that had no changes still has none.
+        const bool unchanged = !isModified();
         puzzleFileNotOpened();
-    else if (decodePuzzleFile(file.bytes.data(), file.bytes.size()).complete)
+        if (unchanged)
+            markUnmodified();
+    } else if (decodePuzzleFile(file.bytes.data(), file.bytes.size()).complete) {
         markUnmodified();
+    }
     viewport()->update();
 }
 
@@ -366,6 +372,7 @@ void CKovraView::OnDraw(QPainter& painter)
         drawBoard(painter, atlas::pixmapAt(scale), puzzle, scale);
     }
     painter.setTransform(logicalToWidget());
+    drawPointer(painter);
     m_aids->paint(painter);
 }
 
@@ -493,6 +500,12 @@ void CKovraView::SetScrollSizes(QSize total)
 QPoint CKovraView::scrollPosition() const
 {
     return {horizontalScrollBar()->value(), verticalScrollBar()->value()};
+}
+
+QRect CKovraView::logicalToGlobal(const QRect& logical) const
+{
+    const QRect widget = logicalToWidget().mapRect(QRectF(logical)).toAlignedRect();
+    return QRect(viewport()->mapToGlobal(widget.topLeft()), widget.size());
 }
 
 void CKovraView::updateScrollBars()

@@ -93,6 +93,8 @@ public:
     void SetScrollSizes(QSize total);
     QSize scrollSizes() const { return m_total; }
     QPoint scrollPosition() const;
+    // A rectangle of the paint's logical (100 %) coordinates on the screen, as the paint maps it.
+    QRect logicalToGlobal(const QRect& logical) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
