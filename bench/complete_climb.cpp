@@ -21,7 +21,6 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
-#include <numeric>
 #include <random>
 #include <string>
 #include <vector>
@@ -51,30 +50,6 @@ Timed decide(const Board& board, double limit)
     const double t0 = cpuSeconds();
     const complete::Count count = complete::countOf(complete::search(complete::buildProblem(board), limits));
     return {count, cpuSeconds() - t0};
-}
-
-int find(std::vector<int>& parent, int i)
-{
-    while (parent[i] != i)
-        i = parent[i] = parent[parent[i]];
-    return i;
-}
-
-// Whether the solution's bridges without pair `skip` still join every island.
-bool connectedWithout(const complete::Problem& problem, const complete::Solution& x, int skip)
-{
-    std::vector<int> parent(problem.need.size());
-    std::iota(parent.begin(), parent.end(), 0);
-    int groups = static_cast<int>(parent.size());
-    for (std::size_t e = 0; e < x.size(); ++e)
-        if (x[e] > 0 && static_cast<int>(e) != skip) {
-            const int a = find(parent, problem.pairs[e].a), b = find(parent, problem.pairs[e].b);
-            if (a != b) {
-                parent[a] = b;
-                --groups;
-            }
-        }
-    return groups <= 1;
 }
 
 bool crossesBridge(const complete::Problem& problem, const complete::Solution& x, int e)
@@ -113,25 +88,18 @@ int main(int argc, char** argv)
         if (found.solutions.empty())
             continue;
         complete::Solution x = found.solutions.front();
-        // Cut the solution in two at a bridge of it whose ends keep a number.
-        std::vector<int> order(x.size());
-        std::iota(order.begin(), order.end(), 0);
-        std::shuffle(order.begin(), order.end(), rng);
+        // Cut the solution in two at a bridge of it, until only connectivity rules the board out.
         bool cut = false;
-        for (int e : order) {
-            const auto& p = problem.pairs[static_cast<std::size_t>(e)];
-            if (x[e] == 0 || board.islands[p.a].number <= x[e] || board.islands[p.b].number <= x[e] ||
-                connectedWithout(problem, x, e))
-                continue;
+        for (int tries = 0; tries < 20 && !cut; ++tries) {
             Board trial = board;
-            trial.islands[p.a].number -= x[e];
-            trial.islands[p.b].number -= x[e];
-            if (decide(trial, limit).count != complete::Count::none)
-                continue;
-            board = trial;
-            x[e] = 0;
-            cut = true;
-            break;
+            complete::Solution y = x;
+            if (!completetest::splitSolution(rng, problem, trial, y))
+                break;
+            if (decide(trial, limit).count == complete::Count::none) {
+                board = trial;
+                x = y;
+                cut = true;
+            }
         }
         if (!cut)
             continue;
