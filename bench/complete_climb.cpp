@@ -6,7 +6,7 @@
 // solvable without that rule; it is kept when the search still answers none and takes at least
 // nine tenths of the time of the board it came from.
 //
-//   complete_climb 60x60|30x40 SEED STEPS [OUT.has]
+//   complete_climb 60x60|30x40 SEED STEPS [OUT.has [ISLANDS]]
 //
 // 60x60 grows a .has board of 900 islands (the family of the published benchmark), 30x40 a
 // window board of 240. Prints each kept step; the worst board goes to OUT.has.
@@ -68,19 +68,20 @@ bool crossesBridge(const complete::Problem& problem, const complete::Solution& x
 int main(int argc, char** argv)
 {
     if (argc < 4 || (std::strcmp(argv[1], "60x60") != 0 && std::strcmp(argv[1], "30x40") != 0)) {
-        std::fprintf(stderr, "usage: complete_climb 60x60|30x40 SEED STEPS [OUT.has]\n");
+        std::fprintf(stderr, "usage: complete_climb 60x60|30x40 SEED STEPS [OUT.has [ISLANDS]]\n");
         return 64;
     }
     const bool large = std::strcmp(argv[1], "60x60") == 0;
     const unsigned seed = static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10));
     const int steps = std::atoi(argv[3]);
     const char* out = argc > 4 ? argv[4] : nullptr;
+    const int islands = argc > 5 ? std::atoi(argv[5]) : large ? 900 : 240;
     const double limit = 30;
     std::mt19937 rng(seed);
 
     for (;;) {
-        Board board = large ? completetest::grownBoard(rng, 60, 60, 900, 25 * (1 + static_cast<int>(rng() % 3)), 6, 90)
-                            : completetest::boardWithIslands(rng, 30, 40, complete::Rules::kovra, 240, 6);
+        Board board = large ? completetest::grownBoard(rng, 60, 60, islands, 25 * (1 + static_cast<int>(rng() % 3)), 6, 90)
+                            : completetest::boardWithIslands(rng, 30, 40, complete::Rules::kovra, islands, 6);
         const complete::Problem problem = complete::buildProblem(board);
         complete::SearchLimits one;
         one.maxSolutions = 1;
@@ -107,6 +108,8 @@ int main(int argc, char** argv)
         Timed best = decide(board, limit);
         double top = best.seconds;
         std::printf("start: %.1f ms\n", best.seconds * 1e3);
+        if (out)
+            std::ofstream(out) << complete::writeHas(board);
         for (int step = 0; step < steps; ++step) {
             const int e = static_cast<int>(rng() % x.size());
             const auto& p = problem.pairs[static_cast<std::size_t>(e)];
