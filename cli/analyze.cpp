@@ -60,14 +60,18 @@ bool readHasOrComplain(const std::string& path, Streams& io, Board& board)
         io.err << "kovra-cli: cannot read " << path << ": " << std::strerror(errno) << "\n";
         return false;
     }
+    // In pieces up to one past the limit: a buffer of the limit's size, cleared at every run, cost
+    // more than the search on a board of 100 islands.
     std::string text;
-    text.resize(maxHasBytes + 1);
-    file.read(text.data(), static_cast<std::streamsize>(text.size()));
+    char piece[16384];
+    while (text.size() <= maxHasBytes && file) {
+        file.read(piece, static_cast<std::streamsize>(std::min(sizeof piece, maxHasBytes + 1 - text.size())));
+        text.append(piece, static_cast<std::size_t>(file.gcount()));
+    }
     if (file.bad()) {
         io.err << "kovra-cli: cannot read " << path << ": read error\n";
         return false;
     }
-    text.resize(static_cast<std::size_t>(file.gcount()));
     if (text.size() > maxHasBytes) {
         io.err << "kovra-cli: " << path << ": larger than " << maxHasBytes
                << " bytes, which no .has board of up to 60 x 60 needs\n";
