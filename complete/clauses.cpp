@@ -1,12 +1,13 @@
 // The second stage of the complete search: the rules as clauses for a CDCL solver (CaDiCaL),
-// connectivity added lazily.
+// connectivity partly from the start, the rest lazily.
 //
 // Two variables a pair: one(e) "at least one bridge", two(e) "two bridges", with two -> one.
 // An island's number is a cardinality constraint over the variables of its open pairs (at most
 // eight), written out as every subset that would break it; crossing pairs exclude each other.
-// Connectivity has no compact clause form, so it is left out until a solution the solver finds
-// falls apart into groups: then every group gets a cut, "some pair leaving it carries a bridge",
-// and the solver goes on with all it has learnt. Before it does, a repair (mend.cpp) tries to
+// Connectivity has no compact clause form. Where two pairs alone hold the board together it has
+// one, "one of them carries a bridge", and gets it from the start; the rest is left out until a
+// solution the solver finds falls apart into groups: then every group gets a cut, "some pair
+// leaving it carries a bridge", and the solver goes on with all it has learnt. Before it does, a repair (mend.cpp) tries to
 // join the groups by changes that keep the other rules: joined, they are a solution. A connected
 // solution is kept and blocked, so the next one found is another; each solve starts from the last
 // assignment.
