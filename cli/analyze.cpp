@@ -145,12 +145,17 @@ int runAnalyze(const Arguments& args, Streams& io)
         return usageError(io, "-o writes a puzzle file, which a .has board does not fit", "analyze");
     double limit = defaultLimitSeconds;
     if (const std::optional<std::string> text = args.value("limit")) {
-        char* end = nullptr;
-        limit = std::strtod(text->c_str(), &end);
-        if (*end != '\0' || !std::isfinite(limit) || limit <= 0 || limit > maxLimitSeconds)
-            return usageError(io, "--limit takes a number of seconds above 0, not '" + *text + "'", "analyze");
+        const std::optional<double> seconds = secondsValue(*text, maxLimitSeconds);
+        if (!seconds)
+            return usageError(io, "--limit takes a decimal number of seconds above 0, not '" + *text + "'", "analyze");
+        limit = *seconds;
     }
     const bool show = args.has("show");
+    if (show && output == standardStream)
+        return usageError(io, "--show and -o - would both write to standard output", "analyze");
+    // With -o -, standard output carries the puzzle file alone and the answer's line goes to
+    // standard error.
+    std::ostream& report = output == standardStream ? io.err : io.out;
 
     Progress progress{io, io.errIsTerminal && args.inputs.size() > 1};
     int worst = exitSolved;
@@ -200,7 +205,7 @@ int runAnalyze(const Arguments& args, Streams& io)
             break;
         }
         progress.clear();
-        io.out << path << ": " << line << "\n";
+        report << path << ": " << line << "\n";
 
         if (show && !result.solutions.empty()) {
             const int spread = has ? 2 : 1;

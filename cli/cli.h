@@ -20,6 +20,7 @@
 #pragma once
 
 #include "complete/complete.h"
+#include "fileio/fileio.h"
 #include "formats/formats.h"
 #include "puzzlefile/puzzlefile.h"
 
@@ -96,6 +97,8 @@ struct ReadResult {
 
 // The read command on `path` as the window runs it, then its paint.
 ReadResult readAsWindow(const std::string& path);
+// The same on bytes already read (standard input).
+ReadResult readAsWindow(const FileRead& file);
 
 // After a read: the auto-solve button pressed as in mode 1, whatever mode the file held
 // (message 4, the immediate paint, message 0, autoSolve, mode 3), then the repaint it asked for.

@@ -16,7 +16,7 @@ namespace {
 int runImport(const Arguments& args, Streams& io)
 {
     const std::optional<std::string> output = args.value("output");
-    if (!output && io.outIsTerminal) {
+    if ((!output || *output == standardStream) && io.outIsTerminal) {
         io.err << "kovra-cli: import: not writing a puzzle file to a terminal; give -o OUT.blg or "
                   "redirect the output\n";
         return exitUsage;

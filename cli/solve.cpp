@@ -25,9 +25,11 @@ int runSolve(const Arguments& args, Streams& io)
         if (!readOrComplain(args.inputs[0], io))
             return exitUnreadable;
         solveAsWindow();
-        io.out << boardPicture() << "\n";
+        // With -o -, standard output carries the puzzle file alone; the board goes to standard error.
+        std::ostream& report = output == standardStream ? io.err : io.out;
+        report << boardPicture() << "\n";
         if (const std::string text = statusText(puzzle.messageIndex); !text.empty())
-            io.out << text << "\n";
+            report << text << "\n";
         const int status = solveExit(puzzle.messageIndex);
         if (output && !writeOrComplain(*output, io))
             return exitCannotWrite;

@@ -47,10 +47,14 @@ void startAsIfLaunched()
 
 ReadResult readAsWindow(const std::string& path)
 {
+    // Nothing beyond the largest possible puzzle is ever looked at.
+    return readAsWindow(readFileLimited(path, maxPuzzleFileSize));
+}
+
+ReadResult readAsWindow(const FileRead& file)
+{
     startAsIfLaunched();
     ReadResult result;
-    // Nothing beyond the largest possible puzzle is ever looked at.
-    const FileRead file = readFileLimited(path, maxPuzzleFileSize);
     if (!file.opened) {
         result.reason = file.error;
         puzzleFileNotOpened();
