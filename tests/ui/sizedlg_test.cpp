@@ -123,7 +123,7 @@ TEST(SizeDialog, EnterPressesTheFocusedButton)
         QString focused;
         onNextModal([&](QWidget*) {
             // Keys go where the focus is, and the focus is only there once the dialog is active.
-            if (!QTest::qWaitForWindowActive(&dialog) || !QApplication::focusWidget()) {
+            if (!waits::focused(&dialog)) {
                 ADD_FAILURE() << "the dialog never got the focus";
                 dialog.reject();
                 return;

@@ -163,7 +163,7 @@ TEST_F(QtDialogTest, FileDialogShowsJapaneseSizesAndWholeColumnsAtAnyWidth)
                     return false;
             return true;
         };
-        EXPECT_TRUE(QTest::qWaitFor(loaded, 5000));
+        EXPECT_TRUE(waits::until(loaded));
         for (int row = 0; row < model->rowCount(details->rootIndex()); ++row)
             sizes << model->index(row, 1, details->rootIndex()).data().toString();
 
@@ -171,7 +171,12 @@ TEST_F(QtDialogTest, FileDialogShowsJapaneseSizesAndWholeColumnsAtAnyWidth)
         QHeaderView* header = details->header();
         for (int width : {360, 640, 1200}) {
             dialog->resize(width, 480);
-            QTest::qWait(50);
+            // The new size comes back from the window system; the columns follow it in the
+            // events it queues.
+            EXPECT_TRUE(waits::until([&] { return dialog->size() == QSize(width, 480); }));
+            QApplication::processEvents();
+            QApplication::sendPostedEvents();
+            QApplication::processEvents();
             for (int column = 1; column <= 3; ++column) {
                 const int needed = std::max(view->sizeHintForColumn(column), header->sectionSizeHint(column));
                 if (header->sectionSize(column) < needed)

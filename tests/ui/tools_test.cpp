@@ -79,12 +79,7 @@ protected:
         ASSERT_TRUE(app->view()->saveProblem(dir.filePath(QStringLiteral("settled.blg")), nullptr));
     }
 
-    void waitForJob()
-    {
-        for (int waited = 0; tools().busy() && waited < 20000; waited += 5)
-            QTest::qWait(5);
-        ASSERT_FALSE(tools().busy());
-    }
+    void waitForJob() { ASSERT_TRUE(waits::until([&] { return !tools().busy(); })); }
 
     // Routes a command and returns the text of the message box it ends with ("" when none).
     QString route(int id)
