@@ -275,9 +275,11 @@ const Command analyzeCommand{
     "  -o, --output OUT.blg also write the answer as a puzzle file for the window: the solution\n"
     "                       as the auto-solver leaves it, one of them with message 5 when there\n"
     "                       are several, the islands alone with message 1 when there is none;\n"
-    "                       one puzzle file IN only, and nothing is written for unknown\n"
+    "                       one puzzle file IN only, and nothing is written for unknown.\n"
+    "                       With -o -, standard output carries that file alone and the line\n"
+    "                       goes to standard error (not with --show)\n"
     "  --limit SECONDS      give up on a file after this long (default 10): unknown, never a\n"
-    "                       wrong answer\n"
+    "                       wrong answer; a decimal number such as 10 or 2.5\n"
     "\n"
     "Exit status (the highest of all files): 0 unique, 1 no solution, 2 several solutions,\n"
     "3 unreadable, 4 unknown, 64 usage error, 73 OUT could not be written.\n",

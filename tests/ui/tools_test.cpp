@@ -361,6 +361,8 @@ TEST_F(ToolsTest, ClipboardTextImportCannotReadChangesNothing)
         {QStringLiteral(""), QStringLiteral("クリップボードに文字がありません。")},
         {QStringLiteral("1.9\n...\n"), QStringLiteral("クリップボードの問題を読み込めません（1行目、3文字目）。\n")},
         {QStringLiteral("https://puzz.link/p?hashi/4/4/1g5h"), QStringLiteral("クリップボードの問題を読み込めません（")},
+        // Places count characters: あ is one, not the three bytes it takes.
+        {QStringLiteral("hashi/6/6/あ9"), QStringLiteral("クリップボードの問題を読み込めません（12文字目）。\n")},
     };
     for (const Case& c : cases) {
         QGuiApplication::clipboard()->setText(c.text);
