@@ -4,7 +4,6 @@
 #include "waits.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
@@ -15,33 +14,33 @@
 namespace kovra::ui::modal {
 
 // Runs `handle` on the next modal widget to appear other than `notThis` (polling, so nested
-// dialogs work too), once it is active and has the keyboard focus: a dialog is modal as soon as
-// it shows, but the window system activates it by an event of its own, later on a busy machine.
-// After waits::generousMs without the focus `handle` runs all the same, and the case's checks
-// of the focus fail. A dialog built on the stack after `notThis` is gone may take its address,
+// dialogs work too). A dialog built on the stack after `notThis` is gone may take its address,
 // so only a living `notThis` is skipped.
 inline void onNextModal(std::function<void(QWidget*)> handle, QWidget* skipped = nullptr)
 {
     auto* timer = new QTimer;
     timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, handle = std::move(handle), notThis = QPointer<QWidget>(skipped),
-                                               seen = QPointer<QWidget>(), since = QElapsedTimer()]() mutable {
+    QObject::connect(timer, &QTimer::timeout, [timer, handle = std::move(handle), notThis = QPointer<QWidget>(skipped)] {
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal || modal == notThis)
-            return;
-        if (modal != seen) {
-            seen = modal;
-            since.start();
-        }
-        // (A dialog with nothing to take the focus only becomes active.)
-        const bool ready = waits::hasFocusIn(modal) || (modal->isActiveWindow() && !modal->focusWidget());
-        if (!ready && since.elapsed() < waits::generousMs)
             return;
         timer->stop();
         timer->deleteLater();
         handle(modal);
     });
     timer->start();
+}
+
+// onNextModal for a case that reads or uses the keyboard focus: `handle` runs once the dialog is
+// active and the focus is inside it. A dialog is modal as soon as it shows, but the window system
+// activates it by an event of its own, later on a busy machine. Should the focus not come within
+// waits::generousMs, `handle` runs all the same and its checks of the focus fail.
+inline void onNextFocusedModal(std::function<void(QWidget*)> handle, QWidget* skipped = nullptr)
+{
+    onNextModal([handle = std::move(handle)](QWidget* modal) {
+        waits::until([modal] { return waits::hasFocusIn(modal); });
+        handle(modal);
+    }, skipped);
 }
 
 // Runs `action`, closing the first modal dialog it opens; returns its caption, or "" if none came.

@@ -142,7 +142,7 @@ TEST(NewPuzzleDialog, TextsKeysAndEscape)
     // Tab: width, height, the checked choice, OK, Cancel; the arrows move between the choices.
     dialog.m_width = 12;
     dialog.m_height = 9;
-    modal::onNextModal([&](QWidget*) {
+    modal::onNextFocusedModal([&](QWidget*) {
         EXPECT_EQ(QApplication::focusWidget(), dialog.widthEdit());
         EXPECT_EQ(dialog.widthEdit()->selectedText(), QStringLiteral("12"));
         EXPECT_TRUE(dialog.gradeButton(complete::Grade::trial)->isChecked());
