@@ -16,8 +16,10 @@ shift || true
 [ -f "$build/CTestTestfile.cmake" ] || { echo "check-under-load: $build is not a built tree" >&2; exit 64; }
 
 busy=()
+tests=""
 stop_busy() {
     local pid
+    [ -n "$tests" ] && kill "$tests" 2>/dev/null
     for pid in "${busy[@]}"; do
         kill "$pid" 2>/dev/null || true
     done
@@ -38,15 +40,26 @@ for _ in 1 2 3 4; do
 done
 echo "check-under-load: ${#busy[@]} busy processes (${busy[*]}); load $(cut -d' ' -f1 /proc/loadavg)" >&2
 
+# ctest in the background and waited for, so that a signal to this script is acted on at once
+# (a shell runs its traps only between foreground commands).
+run_ctest() {
+    ctest --test-dir "$build" --output-on-failure "$@" &
+    tests=$!
+    local code=0
+    wait "$tests" || code=$?
+    tests=""
+    return "$code"
+}
+
 status=0
 if [ "$#" -gt 0 ]; then
-    ctest --test-dir "$build" --output-on-failure "$@" || status=$?
+    run_ctest "$@" || status=$?
 else
     # ctest knows the widget tests by their own names, Suite.Case, as ui_tests lists them.
     widget_tests=$(QT_QPA_PLATFORM=offscreen "$build/tests/ui/ui_tests" --gtest_list_tests |
         awk '/^[^ ]/ {suite = $1} /^  / {print suite $1}' | sed 's/[].[*+?^$(){}|\\]/\\&/g' | paste -sd'|')
-    ctest --test-dir "$build" --output-on-failure -R "^(${widget_tests})\$" || status=$?
-    ctest --test-dir "$build" --output-on-failure -L e2e || status=$?
+    run_ctest -R "^(${widget_tests})\$" || status=$?
+    run_ctest -L e2e || status=$?
 fi
 echo "check-under-load: load $(cut -d' ' -f1 /proc/loadavg) at the end; ctest status $status" >&2
 exit "$status"
