@@ -480,7 +480,7 @@ TEST(Streams, DashIsStandardInputAndOutputEverywhere)
     const Outcome analyze = runTool({"analyze", "p.blg", "-o", "-"});
     EXPECT_EQ(analyze.status, cli::exitSolved);
     EXPECT_EQ(analyze.out, solved);
-    EXPECT_EQ(analyze.err, "p.blg: unique (deduction)\n");
+    EXPECT_EQ(analyze.err, "p.blg: unique (trial)\n");
     EXPECT_EQ(runTool({"analyze", "p.blg", "--show", "-o", "-"}).status, cli::exitUsage);
 
     const Outcome unreadable = runTool({"show", "-"}, "not a puzzle file");
