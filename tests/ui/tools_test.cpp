@@ -88,12 +88,7 @@ protected:
         ASSERT_TRUE(app->view()->saveProblem(dir.filePath(QStringLiteral("settled.blg")), nullptr));
     }
 
-    void waitForJob()
-    {
-        for (int waited = 0; tools().busy() && waited < 20000; waited += 5)
-            QTest::qWait(5);
-        ASSERT_FALSE(tools().busy());
-    }
+    void waitForJob() { ASSERT_TRUE(waits::until([&] { return !tools().busy(); })); }
 
     // Routes a command and returns the text of the message box it ends with ("" when none).
     QString route(int id)
@@ -157,7 +152,7 @@ TEST(NewPuzzleDialog, TextsKeysAndEscape)
     // Tab: width, height, the checked choice, OK, Cancel; the arrows move between the choices.
     dialog.m_width = 12;
     dialog.m_height = 9;
-    modal::onNextModal([&](QWidget*) {
+    modal::onNextFocusedModal([&](QWidget*) {
         EXPECT_EQ(QApplication::focusWidget(), dialog.widthEdit());
         EXPECT_EQ(dialog.widthEdit()->selectedText(), QStringLiteral("12"));
         EXPECT_TRUE(dialog.levelButton(human::Level::medium)->isChecked());
@@ -411,6 +406,8 @@ TEST_F(ToolsTest, ClipboardTextImportCannotReadChangesNothing)
         {QStringLiteral(""), QStringLiteral("クリップボードに文字がありません。")},
         {QStringLiteral("1.9\n...\n"), QStringLiteral("クリップボードの問題を読み込めません（1行目、3文字目）。\n")},
         {QStringLiteral("https://puzz.link/p?hashi/4/4/1g5h"), QStringLiteral("クリップボードの問題を読み込めません（")},
+        // Places count characters: あ is one, not the three bytes it takes.
+        {QStringLiteral("hashi/6/6/あ9"), QStringLiteral("クリップボードの問題を読み込めません（12文字目）。\n")},
     };
     for (const Case& c : cases) {
         QGuiApplication::clipboard()->setText(c.text);
