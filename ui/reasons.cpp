@@ -4,6 +4,8 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <optional>
+
 namespace kovra::ui {
 
 namespace {
@@ -130,9 +132,10 @@ QString japaneseValue(QString value)
 
 }  // namespace
 
-QString japaneseReason(const std::string& reason)
+namespace {
+
+std::optional<QString> fromTable(const QString& text)
 {
-    const QString text = QString::fromStdString(reason);
     for (const Reason& known : reasons) {
         const QRegularExpression pattern(QRegularExpression::anchoredPattern(QString::fromUtf8(known.english)));
         const QRegularExpressionMatch match = pattern.match(text);
@@ -143,6 +146,29 @@ QString japaneseReason(const std::string& reason)
             japanese.replace(QStringLiteral("%") + QString::number(group), japaneseValue(match.captured(group)));
         return japanese + QStringLiteral("。");
     }
+    return std::nullopt;
+}
+
+}  // namespace
+
+QString japaneseReason(const std::string& reason)
+{
+    const QString text = QString::fromStdString(reason);
+    // A reason that names its cell (" at (X, Y)", " from (X, Y)", " between (X, Y) and (X, Y)")
+    // is one of the table's with the place in front; asked first, since a pattern that takes any
+    // value would otherwise take the place into its value.
+    static const QRegularExpression place(
+        QStringLiteral(R"(^(.*?) (?:at|from) (\(\d+, \d+\))(.*)$|^(.*?) between (\(\d+, \d+\)) and (\(\d+, \d+\))(.*)$)"));
+    if (const QRegularExpressionMatch match = place.match(text); match.hasMatch()) {
+        const bool between = !match.captured(5).isEmpty();
+        const QString rest = between ? match.captured(4) + match.captured(7) : match.captured(1) + match.captured(3);
+        const QString where = between ? match.captured(5) + QStringLiteral(" と ") + match.captured(6) + QStringLiteral(" の間")
+                                      : match.captured(2);
+        if (const std::optional<QString> japanese = fromTable(rest))
+            return where + QStringLiteral("：") + *japanese;
+    }
+    if (const std::optional<QString> japanese = fromTable(text))
+        return *japanese;
     return QStringLiteral("この形式としては読めません。");
 }
 

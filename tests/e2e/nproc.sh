@@ -22,6 +22,8 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 [ -n "$E2E_WINDOW" ] || { cat "$E2E_OUT/kovra.log" >&2; echo "the main window never appeared" >&2; exit 1; }
+# The program itself, not runuser: the menus are looked for among its windows.
+E2E_APP_PID=$(xdotool getwindowpid "$E2E_WINDOW" 2>/dev/null || echo "$E2E_APP_PID")
 e2e_settle
 
 # 解を調べる on the empty board: the refusal, then 続ける: the check's own answer.
@@ -31,7 +33,6 @@ e2e_settle
 cp "$E2E_SHOT" "$E2E_OUT/refusal.png"
 grep -q 'Thread creation error' "$E2E_OUT/kovra.log" && fail "Qt was asked for a thread it could not make"
 window_key Return
-sleep 0.5
 focus_dialog '^kovra$' || fail "no answer after 続ける"
 window_key Return
 e2e_settle

@@ -3,8 +3,8 @@
 # Ctrl+Y and by the ﾂｰﾙ menu, a game by keys saving the bytes of the same game by the mouse, and
 # the mistakes marked on request and cleared.
 . "$(dirname "$0")/lib.sh"
-# The choices live in the user's settings: a folder of the case's own.
-export XDG_CONFIG_HOME="$E2E_OUT/config"
+# The choices live in the user's settings, which lib.sh keeps in the case's own folder.
+XDG_CONFIG_HOME="$E2E_OUT/.config"
 W=9
 
 # keep NAME: the screenshot as it stands, for a look (E2E_SHOTS names a folder).
