@@ -87,6 +87,13 @@ int main(int argc, char** argv)
     for (const auto& c : cases) {
         // The window's backing store is premultiplied ARGB.
         QImage image(c.size, QImage::Format_ARGB32_Premultiplied);
+        // A repaint draws into a backing store that exists: the first paint, which touches the
+        // image's memory for the first time, is not counted.
+        {
+            QPainter painter(&image);
+            painter.translate(-c.scroll);
+            ui::drawBoard(painter, atlas, puzzle, scale);
+        }
         std::vector<double> times, cpu;
         for (int round = 0; round < rounds; ++round) {
             timer.restart();
