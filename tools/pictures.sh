@@ -19,7 +19,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # The puzzle and its solution, whose runs the presses below lay.
-"$cli" generate 10x10 --seed 4 -o "$work/puzzle.blg" >/dev/null
+"$cli" generate 10x10 --level medium --seed 4 -o "$work/puzzle.blg" >/dev/null
 "$cli" analyze "$work/puzzle.blg" -o "$work/solved.blg" >/dev/null
 "$cli" show "$work/solved.blg" | tail -n 10 >"$work/solved.txt"
 
