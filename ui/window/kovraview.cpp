@@ -1,18 +1,17 @@
-#include "ui/kovraview.h"
+#include "ui/window/kovraview.h"
 
 #include "board/board.h"
 #include "board/layout.h"
 #include "fileio/fileio.h"
 #include "play/play.h"
-#include "ui/atlas.h"
-#include "ui/dialogs.h"
-#include "ui/mainframe.h"
-#include "ui/paint.h"
-#include "ui/printpage.h"
-#include "ui/printing.h"
-#include "ui/sizedlg.h"
-#include "ui/texts.h"
-#include "ui/tools.h"
+#include "ui/dialogs/dialogs.h"
+#include "ui/dialogs/sizedlg.h"
+#include "ui/picture/atlas.h"
+#include "ui/picture/paint.h"
+#include "ui/picture/printing.h"
+#include "ui/picture/printpage.h"
+#include "ui/system/texts.h"
+#include "ui/window/mainframe.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -58,7 +57,6 @@ CKovraView::CKovraView(CMainFrame* frame) : m_frame(frame)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setAcceptDrops(true);
-    m_tools = std::make_unique<CTools>(*this, frame);
 }
 
 CKovraView::~CKovraView() = default;
@@ -78,7 +76,7 @@ bool CKovraView::handlesCommand(int id) const
     case ID_FILE_PRINT_PREVIEW:
         return true;
     default:
-        return CTools::handles(id);
+        return m_tools && m_tools->handlesCommand(id);
     }
 }
 
@@ -120,7 +118,7 @@ void CKovraView::onCommand(int id)
         OnFilePrintPreview();
         break;
     default:
-        if (CTools::handles(id))
+        if (m_tools && m_tools->handlesCommand(id))
             m_tools->onCommand(id);
         break;
     }

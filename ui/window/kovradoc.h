@@ -1,7 +1,7 @@
 // The document: the puzzle lives in `kovra::puzzle`, so it holds nothing.
 #pragma once
 
-#include "ui/commands.h"
+#include "ui/window/commands.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "ui/printing.h"
+#include "ui/picture/printing.h"
 
 #include <QPrinter>
 

@@ -1,13 +1,14 @@
-#include "ui/kovraapp.h"
+#include "ui/app/kovraapp.h"
 
 #include "board/board.h"
-#include "ui/dialogs.h"
-#include "ui/commandline.h"
-#include "ui/kovraview.h"
-#include "ui/mainframe.h"
-#include "ui/printing.h"
-#include "ui/texts.h"
-#include "ui/version.h"
+#include "ui/app/commandline.h"
+#include "ui/dialogs/dialogs.h"
+#include "ui/dialogs/version.h"
+#include "ui/picture/printing.h"
+#include "ui/system/texts.h"
+#include "ui/tools/tools.h"
+#include "ui/window/kovraview.h"
+#include "ui/window/mainframe.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -85,6 +86,7 @@ bool CKovraApp::InitInstance(const QStringList& arguments)
     installJapaneseTexts(*qApp);
     m_frame = std::make_unique<CMainFrame>(m_router);
     m_view = new CKovraView(m_frame.get());
+    m_tools = std::make_unique<CTools>(*m_view, m_frame.get());
     m_frame->setCentralWidget(m_view);
     m_router.setTargets(m_view, &m_document, m_frame.get(), this);
     m_frame->setCloseQuery([this] { return m_view->SaveModified(); });

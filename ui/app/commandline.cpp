@@ -1,10 +1,10 @@
-#include "ui/commandline.h"
+#include "ui/app/commandline.h"
 
 #include "board/board.h"
 #include "board/layout.h"
 #include "fileio/fileio.h"
 #include "puzzlefile/puzzlefile.h"
-#include "ui/kovraview.h"
+#include "ui/window/kovraview.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>

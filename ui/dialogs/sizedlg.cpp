@@ -1,7 +1,7 @@
-#include "ui/sizedlg.h"
+#include "ui/dialogs/sizedlg.h"
 
 #include "board/board.h"
-#include "ui/dialogs.h"
+#include "ui/dialogs/dialogs.h"
 
 #include <QApplication>
 #include <QLabel>

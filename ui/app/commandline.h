@@ -7,7 +7,7 @@
 // unless every input was read; the output replaces OUT in one step.
 #pragma once
 
-#include "ui/export.h"
+#include "ui/picture/export.h"
 
 #include <QByteArray>
 #include <QPageSize>

@@ -1,4 +1,4 @@
-#include "ui/kovradoc.h"
+#include "ui/window/kovradoc.h"
 
 namespace kovra::ui {
 

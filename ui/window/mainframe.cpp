@@ -1,8 +1,8 @@
-#include "ui/mainframe.h"
+#include "ui/window/mainframe.h"
 
-#include "ui/commands.h"
-#include "ui/focusreturn.h"
-#include "ui/wmframe.h"
+#include "ui/system/focusreturn.h"
+#include "ui/system/wmframe.h"
+#include "ui/window/commands.h"
 
 #include <QAction>
 #include <QCloseEvent>

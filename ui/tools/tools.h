@@ -8,6 +8,8 @@
 // a puzzle the user has changed in the meantime is dropped.
 #pragma once
 
+#include "ui/window/kovraview.h"
+
 #include <QObject>
 #include <QString>
 
@@ -18,17 +20,19 @@
 
 namespace kovra::ui {
 
-class CKovraView;
 class CMainFrame;
 
-class CTools : public QObject {
+// Attaches itself to `view` while it lives, which then offers it the ﾂｰﾙ menu's commands and a
+// dropped file of another format.
+class CTools : public QObject, public CViewTools {
 public:
     CTools(CKovraView& view, CMainFrame* frame);
     // Stops a job that still runs and waits for it.
     ~CTools() override;
 
     static bool handles(int id);
-    void onCommand(int id);
+    bool handlesCommand(int id) const override { return handles(id); }
+    void onCommand(int id) override;
 
     // Whether a job runs; its items are refused meanwhile.
     bool busy() const { return m_stop != nullptr; }
@@ -51,7 +55,7 @@ public:
     // opened as the file import writes would open, once a changed puzzle was offered to be saved.
     // A refusal shows its reason (`from` names where the text came from); nothing changes.
     bool openImported(const QString& text, const QString& from);
-    bool openImportedFile(const QString& path);
+    bool openImportedFile(const QString& path) override;
 
 private:
     // Runs `work` on a worker with a stop flag it should watch; `done` gets its result on this

@@ -1,7 +1,7 @@
-#include "ui/newpuzzledlg.h"
+#include "ui/dialogs/newpuzzledlg.h"
 
-#include "ui/dialogs.h"
-#include "ui/sizedlg.h"
+#include "ui/dialogs/dialogs.h"
+#include "ui/dialogs/sizedlg.h"
 
 #include <QButtonGroup>
 #include <QLabel>

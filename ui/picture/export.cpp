@@ -1,10 +1,10 @@
-#include "ui/export.h"
+#include "ui/picture/export.h"
 
 #include "board/layout.h"
 #include "fileio/fileio.h"
-#include "ui/atlas.h"
-#include "ui/paint.h"
-#include "ui/printpage.h"
+#include "ui/picture/atlas.h"
+#include "ui/picture/paint.h"
+#include "ui/picture/printpage.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "ui/tools.h"
+#include "ui/tools/tools.h"
 
 #include "assist/assist.h"
 #include "board/board.h"
@@ -7,12 +7,12 @@
 #include "formats/formats.h"
 #include "generate/generate.h"
 #include "play/play.h"
-#include "ui/commands.h"
-#include "ui/export.h"
-#include "ui/kovraview.h"
-#include "ui/mainframe.h"
-#include "ui/newpuzzledlg.h"
-#include "ui/texts.h"
+#include "ui/dialogs/newpuzzledlg.h"
+#include "ui/picture/export.h"
+#include "ui/system/texts.h"
+#include "ui/window/commands.h"
+#include "ui/window/kovraview.h"
+#include "ui/window/mainframe.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -90,12 +90,14 @@ complete::SearchLimits limitsFor(const std::atomic<bool>& stop, std::chrono::mil
 
 CTools::CTools(CKovraView& view, CMainFrame* frame) : m_view(view), m_frame(frame)
 {
+    m_view.attachTools(this, this);
     if (m_frame && m_frame->toolsMenu())
         connect(m_frame->toolsMenu(), &QMenu::aboutToShow, this, &CTools::updateItems);
 }
 
 CTools::~CTools()
 {
+    m_view.attachTools(nullptr, nullptr);
     if (m_stop) {
         m_stop->store(true);
         m_waitForJob();

@@ -1,7 +1,7 @@
 // The main window: menu bar, accelerators, icon and caption; no toolbar, no status bar.
 #pragma once
 
-#include "ui/commands.h"
+#include "ui/window/commands.h"
 
 #include <QMainWindow>
 #include <QMargins>

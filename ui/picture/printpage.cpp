@@ -1,7 +1,7 @@
-#include "ui/printpage.h"
+#include "ui/picture/printpage.h"
 
 #include "board/board.h"
-#include "ui/dialogs.h"
+#include "ui/dialogs/dialogs.h"
 
 #include <QFont>
 #include <QFontMetricsF>

@@ -1,4 +1,4 @@
-#include "ui/wmframe.h"
+#include "ui/system/wmframe.h"
 
 #include <QGuiApplication>
 #include <QWindow>

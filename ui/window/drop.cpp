@@ -1,8 +1,6 @@
 // Dropping a file on the window: the file manager's way to the read command, and to import for
 // the formats puzzles are shared in.
-#include "ui/kovraview.h"
-
-#include "ui/tools.h"
+#include "ui/window/kovraview.h"
 
 #include <QDropEvent>
 #include <QFileInfo>
@@ -64,7 +62,8 @@ void CKovraView::dropEvent(QDropEvent* event)
             readProblem(path);
         return;
     }
-    m_tools->openImportedFile(path);
+    if (m_tools)
+        m_tools->openImportedFile(path);
 }
 
 }  // namespace kovra::ui

@@ -1,6 +1,6 @@
-#include "ui/dialogs.h"
+#include "ui/dialogs/dialogs.h"
 
-#include "ui/version.h"
+#include "ui/dialogs/version.h"
 
 #include <QFontDatabase>
 #include <QFontMetrics>

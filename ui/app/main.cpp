@@ -1,6 +1,6 @@
-#include "ui/commandline.h"
-#include "ui/kovraapp.h"
-#include "ui/version.h"
+#include "ui/app/commandline.h"
+#include "ui/app/kovraapp.h"
+#include "ui/dialogs/version.h"
 
 #include <QApplication>
 

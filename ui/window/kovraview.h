@@ -2,7 +2,7 @@
 #pragma once
 
 #include "puzzlefile/puzzlefile.h"
-#include "ui/commands.h"
+#include "ui/window/commands.h"
 
 #include <QAbstractScrollArea>
 #include <QSize>
@@ -16,6 +16,15 @@ namespace kovra::ui {
 
 class CMainFrame;
 class CTools;
+
+// The ﾂｰﾙ menu (ui/tools) as the view reaches it: the commands the view does not take itself, and
+// a dropped file of another format. The menu includes this header and attaches itself to the
+// view it serves; the view never includes the menu's.
+class CViewTools : public CCmdTarget {
+public:
+    // Offers the file to import; a refusal shows its reason. Returns whether it was opened.
+    virtual bool openImportedFile(const QString& path) = 0;
+};
 
 // The file a drag carries: one local file, or empty for anything else. A *.blg file is a puzzle
 // file for the read command; any other is offered to import.
@@ -65,8 +74,15 @@ public:
     // Whether the bytes a save would write differ from those of the last read, save or start.
     bool isModified() const;
 
-    // The ﾂｰﾙ menu's commands.
-    CTools* tools() const { return m_tools.get(); }
+    // The ﾂｰﾙ menu's commands, once attached; a view that only reads and paints (the command
+    // line's export) has none.
+    CTools* tools() const { return m_toolsMenu; }
+    // Called by the menu as it is made, with `link` the same object, and with nulls as it goes.
+    void attachTools(CTools* tools, CViewTools* link)
+    {
+        m_toolsMenu = tools;
+        m_tools = link;
+    }
 
     void SetScrollSizes(QSize total);
     QSize scrollSizes() const { return m_total; }
@@ -89,7 +105,8 @@ private:
     void markUnmodified();
 
     CMainFrame* m_frame;
-    std::unique_ptr<CTools> m_tools;
+    CTools* m_toolsMenu = nullptr;
+    CViewTools* m_tools = nullptr;
     QSize m_total;
     PuzzleBytes m_unmodified{};        // what a save wrote, or would have written, at that moment
     bool m_unmodifiedAtPaint = true;   // the start's moment is its first paint, after the reset

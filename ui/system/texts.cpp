@@ -1,4 +1,4 @@
-#include "ui/texts.h"
+#include "ui/system/texts.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,8 +1,8 @@
-#include "ui/paint.h"
+#include "ui/picture/paint.h"
 
 #include "board/board.h"
 #include "board/layout.h"
-#include "ui/atlas.h"
+#include "ui/picture/atlas.h"
 
 #include <QFont>
 #include <QPainter>

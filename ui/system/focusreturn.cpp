@@ -1,4 +1,4 @@
-#include "ui/focusreturn.h"
+#include "ui/system/focusreturn.h"
 
 #include <QApplication>
 #include <QEvent>

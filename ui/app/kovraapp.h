@@ -1,8 +1,9 @@
-// The application: start-up, the document/frame/view trio and the application's own commands.
+// The application: start-up, the document/frame/view trio with the ﾂｰﾙ menu attached to the view,
+// and the application's own commands.
 #pragma once
 
-#include "ui/commands.h"
-#include "ui/kovradoc.h"
+#include "ui/window/commands.h"
+#include "ui/window/kovradoc.h"
 
 #include <QStringList>
 #include <memory>
@@ -13,6 +14,7 @@ namespace kovra::ui {
 
 class CMainFrame;
 class CKovraView;
+class CTools;
 
 // Makes the program Japanese whatever the system locale is. Call first, before the QApplication
 // exists: Qt reads the system locale from the environment once, early.
@@ -48,6 +50,7 @@ private:
     CKovraDoc m_document;
     std::unique_ptr<CMainFrame> m_frame;
     CKovraView* m_view = nullptr;
+    std::unique_ptr<CTools> m_tools;  // after the frame, so it goes before the view it serves
     int m_exitStatus = 0;
 };
 
