@@ -49,6 +49,14 @@ inline constexpr Size windowSize(int w, int h)
     return {width, height};
 }
 
+// The same at a zoom in percent: the frame and menu bar (20 x 50) stay, the view and its caps
+// grow with the zoom; at 100 it is windowSize.
+inline constexpr Size zoomedWindowSize(int w, int h, int percent)
+{
+    const Size plain = windowSize(w, h);
+    return {20 + (plain.width - 20) * percent / 100, 50 + (plain.height - 50) * percent / 100};
+}
+
 // Scrollable size set by the paint whenever it fits the window.
 inline constexpr Size paintScrollSize(int w, int h)
 {

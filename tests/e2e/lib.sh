@@ -106,8 +106,9 @@ e2e_framed_sizes() { e2e_sizes_in_log frame; }
 e2e_start_program() {
     local attempt
     for attempt in 1 2; do
-        # Files the program or its dialogs write by default (print.pdf) land in the case's folder.
-        HOME="$E2E_OUT" "$E2E_KOVRA" "$@" >"$E2E_OUT/kovra.log" 2>&1 &
+        # Files the program or its dialogs write by default (print.pdf), and what it remembers,
+        # land in the case's folder.
+        HOME="$E2E_OUT" XDG_CONFIG_HOME="$E2E_OUT/.config" "$E2E_KOVRA" "$@" >"$E2E_OUT/kovra.log" 2>&1 &
         E2E_APP_PID=$!
         E2E_WINDOW=""
         for _ in $(seq 100); do

@@ -2,6 +2,7 @@
 #include "ui/system/texts.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -21,6 +22,10 @@ int main(int argc, char** argv)
     qInstallMessageHandler(quietHandler);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Whatever the program and Qt remember (the 表示 choices, dialog headers) stays out of the
+    // user's own settings.
+    QTemporaryDir settings;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(settings.path()));
     kovra::ui::useJapaneseLocale();
     QApplication application(argc, argv);
     kovra::ui::setUpApplication(application);

@@ -31,23 +31,32 @@ QFont letteringFont(const QString &family, int pixelSize, bool bold)
     return font;
 }
 
-// Pixel-exact shapes are rasterised by hand: symmetric, and free of any antialiasing.
+// Pixel-exact shapes are rasterised by hand: symmetric, and free of any antialiasing. Shapes are
+// given in atlas units; at a scale above 1 each unit covers several pixels and the shapes are
+// rasterised at that size, so a zoomed picture is as sharp as the plain one.
 class Canvas {
 public:
-    Canvas(int width, int height, QRgb background, QImage::Format format = QImage::Format_RGB32)
-        : m_image(width, height, format)
+    Canvas(int width, int height, QRgb background, QImage::Format format = QImage::Format_RGB32,
+           double scale = 1.0)
+        : m_image(int(std::ceil(width * scale)), int(std::ceil(height * scale)), format),
+          m_scale(scale), m_line(std::max(1, int(std::lround(scale))))
     {
         m_image.fill(background);
     }
 
     QImage &image() { return m_image; }
+    double scale() const { return m_scale; }
 
-    void fill(const QRect &rect, QRgb colour)
+    // A unit edge in pixels; neighbouring shapes meet on the same pixel edge.
+    int px(double unit) const { return int(std::floor(unit * m_scale + 0.5)); }
+    // The pixels a rectangle of units covers.
+    QRect pixels(const QRect &units) const
     {
-        for (int y = rect.top(); y <= rect.bottom(); ++y)
-            for (int x = rect.left(); x <= rect.right(); ++x)
-                m_image.setPixel(x, y, colour);
+        return QRect(QPoint(px(units.left()), px(units.top())),
+                     QPoint(px(units.right() + 1) - 1, px(units.bottom() + 1) - 1));
     }
+
+    void fill(const QRect &rect, QRgb colour) { fillPixels(pixels(rect), colour); }
 
     void frame(const QRect &rect, QRgb colour)
     {
@@ -57,21 +66,28 @@ public:
         fill(QRect(rect.right(), rect.top(), 1, rect.height()), colour);
     }
 
-    // A disc filling the square `bounds`, with a one-pixel outline: the disc pixels that have
-    // a 4-neighbour outside the disc.
+    // A disc filling the square `bounds`, with an outline one unit wide: the disc pixels that
+    // have a pixel outside the disc within that width along a row or column (the disc being
+    // convex, the pixel at that width tells).
     void disc(const QRect &bounds, QRgb body, QRgb outline)
     {
-        const double r = bounds.width() / 2.0;
-        const double cx = bounds.left() + r;
-        const double cy = bounds.top() + r;
-        auto inside = [&](int x, int y) { return std::hypot(x + 0.5 - cx, y + 0.5 - cy) <= r; };
-        for (int y = bounds.top(); y <= bounds.bottom(); ++y) {
-            for (int x = bounds.left(); x <= bounds.right(); ++x) {
+        const QRect area = pixels(bounds);
+        const double r = area.width() / 2.0;
+        const double cx = area.left() + r;
+        const double cy = area.top() + r;
+        auto inside = [&](int x, int y) {
+            const double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
+            return dx * dx + dy * dy <= r * r;  // quarters and halves: exact
+        };
+        const int k = m_line;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            QRgb *row = reinterpret_cast<QRgb *>(m_image.scanLine(y));
+            for (int x = area.left(); x <= area.right(); ++x) {
                 if (!inside(x, y))
                     continue;
-                const bool edge = !inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1)
-                                  || !inside(x, y + 1);
-                m_image.setPixel(x, y, edge ? outline : body);
+                const bool edge = !inside(x - k, y) || !inside(x + k, y) || !inside(x, y - k)
+                                  || !inside(x, y + k);
+                row[x] = edge ? outline : body;
             }
         }
     }
@@ -79,36 +95,49 @@ public:
     // A rectangle whose short sides are half circles.
     void pill(const QRect &bounds, QRgb colour)
     {
-        const double r = bounds.height() / 2.0;
-        const double cy = bounds.top() + r;
-        const double left = bounds.left() + r;
-        const double right = bounds.left() + bounds.width() - r;
-        for (int y = bounds.top(); y <= bounds.bottom(); ++y) {
-            for (int x = bounds.left(); x <= bounds.right(); ++x) {
+        const QRect area = pixels(bounds);
+        const double r = area.height() / 2.0;
+        const double cy = area.top() + r;
+        const double left = area.left() + r;
+        const double right = area.left() + area.width() - r;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            QRgb *line = reinterpret_cast<QRgb *>(m_image.scanLine(y));
+            for (int x = area.left(); x <= area.right(); ++x) {
                 const double px = std::clamp(x + 0.5, left, right);
                 if (std::hypot(x + 0.5 - px, y + 0.5 - cy) <= r)
-                    m_image.setPixel(x, y, colour);
+                    line[x] = colour;
             }
         }
     }
 
-    // Text whose inked pixels are centred on (cx, cy), or start at cx when left-aligned.
-    void text(const QString &text, const QFont &font, QRgb colour, int cx, int cy,
+    // Text whose inked pixels are centred on (cx, cy), or start at cx when left-aligned. The
+    // font's pixel size is in units.
+    void text(const QString &text, QFont font, QRgb colour, int cx, int cy,
               bool leftAligned = false)
     {
+        if (m_scale != 1.0)
+            font.setPixelSize(std::max(1, int(std::lround(font.pixelSize() * m_scale))));
         QPainter painter(&m_image);
         painter.setRenderHint(QPainter::Antialiasing, false);
         painter.setRenderHint(QPainter::TextAntialiasing, false);
         painter.setFont(font);
         painter.setPen(QColor::fromRgb(colour));
         const QRect ink = QFontMetrics(font).tightBoundingRect(text);
-        const int x = leftAligned ? cx - ink.left() : cx - ink.left() - ink.width() / 2;
-        const int baseline = cy - ink.top() - ink.height() / 2;
+        const int x = leftAligned ? px(cx) - ink.left() : px(cx) - ink.left() - ink.width() / 2;
+        const int baseline = px(cy) - ink.top() - ink.height() / 2;
         painter.drawText(QPoint(x, baseline), text);
     }
 
 private:
+    void fillPixels(const QRect &rect, QRgb colour)
+    {
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            std::fill_n(reinterpret_cast<QRgb *>(m_image.scanLine(y)) + rect.left(), rect.width(), colour);
+    }
+
     QImage m_image;
+    double m_scale;
+    int m_line; // pixels of a one-unit outline
 };
 
 // Cell squares: 28 x 28, neighbours on the board share their outer line.
@@ -198,13 +227,13 @@ void drawButtons(Canvas &canvas)
     }
 }
 
-void drawPencil(QImage &image, const QPoint &tip)
+void drawPencil(QImage &image, const QPoint &tip, double scale)
 {
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setPen(Qt::NoPen);
     // Drawn lying along +x with its point at the origin, then turned to point down-left.
-    painter.setTransform(QTransform().translate(tip.x(), tip.y()).rotate(-45));
+    painter.setTransform(QTransform().scale(scale, scale).translate(tip.x(), tip.y()).rotate(-45));
     painter.setBrush(QColor::fromRgb(silver));
     painter.drawPolygon(QPolygon({QPoint(0, 0), QPoint(6, -3), QPoint(6, 3)}));
     painter.setBrush(QColor::fromRgb(black));
@@ -225,7 +254,7 @@ void drawModeLabels(Canvas &canvas)
     canvas.text(QStringLiteral("作成モード"), lettering, white, 84 + 24, create + 11, true);
 
     const int solve = 234;
-    drawPencil(canvas.image(), QPoint(84 + 4, solve + 18));
+    drawPencil(canvas.image(), QPoint(84 + 4, solve + 18), canvas.scale());
     canvas.text(QStringLiteral("解答モード"), lettering, white, 84 + 24, solve + 11, true);
 }
 
@@ -286,15 +315,20 @@ QImage toPalette(const QImage &image)
 
 QImage drawAtlas()
 {
+    return toPalette(drawScaledAtlas(1.0));
+}
+
+QImage drawScaledAtlas(double scale)
+{
     // Pixels outside every region are never copied; teal keeps them quiet.
-    Canvas canvas(atlasWidth, atlasHeight, teal);
+    Canvas canvas(atlasWidth, atlasHeight, teal, QImage::Format_RGB32, scale);
     drawSquares(canvas);
     drawPalette(canvas);
     drawIslands(canvas);
     drawButtons(canvas);
     drawModeLabels(canvas);
     drawTitle(canvas);
-    return toPalette(canvas.image());
+    return canvas.image();
 }
 
 namespace {

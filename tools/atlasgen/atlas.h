@@ -13,6 +13,10 @@ inline constexpr int atlasHeight = 283;
 // Both drawings need a running QGuiApplication for their fonts and return indexed images
 // in the standard 16-colour palette.
 QImage drawAtlas();
+// The same pictures drawn for a zoom: every atlas unit covers `scale` pixels, the region of a
+// unit rectangle (x, y, w, h) being the pixels from round(x * scale) up to round((x + w) * scale).
+// Unpaletted (RGB32), still two-level: no pixel is smoothed.
+QImage drawScaledAtlas(double scale);
 QImage drawIcon(); // 32 x 32
 
 // The desktop's icons, square, at the standard theme sizes. The application icon at 32 is

@@ -9,6 +9,7 @@
 #include "ui/tools/tools.h"
 #include "ui/window/kovraview.h"
 #include "ui/window/mainframe.h"
+#include "ui/window/viewoptions.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -100,6 +101,8 @@ bool CKovraApp::InitInstance(const QStringList& arguments)
         m_view->readProblem(parser.positionalArguments().constFirst());
         puzzle.resizePending = 1;
     }
+    loadViewOptions();
+    m_view->applyViewOptions();
     m_view->OnInitialUpdate();
     // The frame comes up fitted as the first paint will fit it, window and scrollable size, so
     // that paint changes nothing and its picture is the final one. The platform window is made

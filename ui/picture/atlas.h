@@ -33,5 +33,8 @@ inline constexpr QRect doneIsland(int n) { return {214, 27 * n - 26, 26, 26}; }
 
 // The atlas embedded in the program; decoded once.
 const QPixmap& pixmap();
+// The atlas for a zoom: at 1 the embedded one; otherwise the same pictures drawn with every
+// unit covering `scale` pixels, a rectangle r of the atlas at Pixels-rounded r * scale.
+const QPixmap& pixmapAt(double scale);
 
 }  // namespace kovra::ui::atlas

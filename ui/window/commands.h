@@ -31,6 +31,13 @@ enum CommandId : int {
     ID_TOOLS_PASTE = 32778,
     ID_TOOLS_COPY_URL = 32779,
     ID_TOOLS_EXPORT = 32780,
+    // The 表示 menu.
+    ID_VIEW_ZOOM_IN = 32800,
+    ID_VIEW_ZOOM_OUT = 32801,
+    ID_VIEW_ZOOM_RESET = 32802,
+    ID_VIEW_FIT_WINDOW = 32803,
+    ID_VIEW_SHOW_MISTAKES = 32804,
+    ID_VIEW_ANNOUNCE_SOLVED = 32805,
 };
 
 // Anything that may handle commands. Returns true when it took the command.

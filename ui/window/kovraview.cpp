@@ -12,8 +12,10 @@
 #include "ui/picture/printpage.h"
 #include "ui/system/texts.h"
 #include "ui/window/mainframe.h"
+#include "ui/window/viewoptions.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -25,6 +27,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QScrollBar>
 
 #include <span>
@@ -74,6 +77,12 @@ bool CKovraView::handlesCommand(int id) const
     case ID_FILE_PRINT:
     case ID_FILE_PRINT_DIRECT:
     case ID_FILE_PRINT_PREVIEW:
+    case ID_VIEW_ZOOM_IN:
+    case ID_VIEW_ZOOM_OUT:
+    case ID_VIEW_ZOOM_RESET:
+    case ID_VIEW_FIT_WINDOW:
+    case ID_VIEW_SHOW_MISTAKES:
+    case ID_VIEW_ANNOUNCE_SOLVED:
         return true;
     default:
         return m_tools && m_tools->handlesCommand(id);
@@ -116,6 +125,14 @@ void CKovraView::onCommand(int id)
         break;
     case ID_FILE_PRINT_PREVIEW:
         OnFilePrintPreview();
+        break;
+    case ID_VIEW_ZOOM_IN:
+    case ID_VIEW_ZOOM_OUT:
+    case ID_VIEW_ZOOM_RESET:
+    case ID_VIEW_FIT_WINDOW:
+    case ID_VIEW_SHOW_MISTAKES:
+    case ID_VIEW_ANNOUNCE_SOLVED:
+        changeViewOption(id);
         break;
     default:
         if (m_tools && m_tools->handlesCommand(id))
@@ -308,7 +325,7 @@ void CKovraView::OnFilePrintPreview()
 void CKovraView::OnInitialUpdate()
 {
     const layout::Size size = layout::initialScrollSize(puzzle.boardWidth, puzzle.boardHeight);
-    SetScrollSizes({size.width, size.height});
+    SetScrollSizes(zoomed(size.width, size.height));
 }
 
 void CKovraView::OnDraw(QPainter& painter)
@@ -329,16 +346,133 @@ void CKovraView::OnDraw(QPainter& painter)
         markUnmodified();
         m_unmodifiedAtPaint = false;
     }
-    drawBoard(painter, atlas::pixmap(), puzzle);
+    const QPoint offset = scrollPosition();
+    const double density = painter.device() ? painter.device()->devicePixelRatio() : 1.0;
+    const double scale = m_zoom / 100.0 * density;
+    if (scale == 1.0) {
+        painter.translate(-offset.x(), -offset.y());
+        drawBoard(painter, atlas::pixmap(), puzzle);
+    } else {
+        // The pictures are drawn for the screen's pixels: the painter works in them.
+        painter.setTransform(QTransform::fromTranslate(-offset.x(), -offset.y()).scale(1 / density, 1 / density));
+        drawBoard(painter, atlas::pixmapAt(scale), puzzle, scale);
+    }
+    painter.setTransform(logicalToWidget());
+}
+
+QSize CKovraView::zoomed(int width, int height) const
+{
+    return {(width * m_zoom + 99) / 100, (height * m_zoom + 99) / 100};
 }
 
 void CKovraView::fitToBoard()
 {
-    const layout::Size window = layout::windowSize(puzzle.boardWidth, puzzle.boardHeight);
-    if (m_frame)
-        m_frame->setOuterSize(window.width, window.height);
+    const layout::Size window = layout::zoomedWindowSize(puzzle.boardWidth, puzzle.boardHeight, m_zoom);
+    if (m_frame) {
+        // The plain window always fits a 640 x 480 screen; a zoomed one is held to the screen.
+        QSize outer(window.width, window.height);
+        if (m_zoom != 100)
+            if (const QScreen* screen = m_frame->screen())
+                outer = outer.boundedTo(screen->availableGeometry().size());
+        m_frame->setOuterSize(outer.width(), outer.height());
+    }
     const layout::Size scroll = layout::paintScrollSize(puzzle.boardWidth, puzzle.boardHeight);
-    SetScrollSizes({scroll.width, scroll.height});
+    SetScrollSizes(zoomed(scroll.width, scroll.height));
+}
+
+void CKovraView::setZoomPercent(int percent)
+{
+    if (percent == m_zoom)
+        return;
+    // The view keeps showing the same place in its top-left corner.
+    const QPoint corner = scrollPosition();
+    const int before = m_zoom;
+    m_zoom = percent;
+    ViewOptions options = viewOptions();
+    options.zoomPercent = percent;
+    setViewOptions(options);
+    const layout::Size scroll = layout::paintScrollSize(puzzle.boardWidth, puzzle.boardHeight);
+    if (options.fitToWindow)
+        SetScrollSizes(zoomed(scroll.width, scroll.height));
+    else
+        fitToBoard();
+    horizontalScrollBar()->setValue(corner.x() * m_zoom / before);
+    verticalScrollBar()->setValue(corner.y() * m_zoom / before);
+    viewport()->update();
+}
+
+QTransform CKovraView::logicalToWidget() const
+{
+    const QPoint offset = scrollPosition();
+    return QTransform::fromTranslate(-offset.x(), -offset.y()).scale(m_zoom / 100.0, m_zoom / 100.0);
+}
+
+QPoint CKovraView::widgetToLogical(QPoint point) const
+{
+    const QPoint content = point + scrollPosition();
+    // Floor division: a pixel belongs to the logical pixel whose square it lies in.
+    auto logical = [this](int v) { return v >= 0 ? v * 100 / m_zoom : -((-v * 100 + m_zoom - 1) / m_zoom); };
+    return {logical(content.x()), logical(content.y())};
+}
+
+int CKovraView::zoomFittingView() const
+{
+    const layout::Size picture = layout::paintScrollSize(puzzle.boardWidth, puzzle.boardHeight);
+    // The whole widget: once the picture fits, no scroll bar takes room from it.
+    const QSize room = contentsRect().size();
+    int best = zoomSteps.front();
+    for (int step : zoomSteps)
+        if (picture.width * step <= room.width() * 100 && picture.height * step <= room.height() * 100)
+            best = step;
+    return best;
+}
+
+void CKovraView::changeViewOption(int id)
+{
+    ViewOptions options = viewOptions();
+    switch (id) {
+    case ID_VIEW_ZOOM_IN:
+    case ID_VIEW_ZOOM_OUT:
+    case ID_VIEW_ZOOM_RESET:
+        // A zoom chosen by hand no longer follows the window.
+        options.fitToWindow = false;
+        setViewOptions(options);
+        setZoomPercent(id == ID_VIEW_ZOOM_RESET ? 100 : nextZoomStep(m_zoom, id == ID_VIEW_ZOOM_IN ? 1 : -1));
+        break;
+    case ID_VIEW_FIT_WINDOW:
+        options.fitToWindow = !options.fitToWindow;
+        setViewOptions(options);
+        if (options.fitToWindow)
+            setZoomPercent(zoomFittingView());
+        break;
+    case ID_VIEW_SHOW_MISTAKES:
+        options.showMistakes = !options.showMistakes;
+        setViewOptions(options);
+        break;
+    case ID_VIEW_ANNOUNCE_SOLVED:
+        options.announceSolved = !options.announceSolved;
+        setViewOptions(options);
+        break;
+    default:
+        break;
+    }
+    applyViewOptions();
+}
+
+void CKovraView::applyViewOptions()
+{
+    const ViewOptions& options = viewOptions();
+    if (m_frame) {
+        const std::pair<int, bool> checks[] = {{ID_VIEW_FIT_WINDOW, options.fitToWindow},
+                                               {ID_VIEW_SHOW_MISTAKES, options.showMistakes},
+                                               {ID_VIEW_ANNOUNCE_SOLVED, options.announceSolved}};
+        for (const auto& [id, checked] : checks)
+            if (QAction* action = m_frame->action(id))
+                action->setChecked(checked);
+    }
+    // Following the window, the zoom is fitted as the window takes its size.
+    setZoomPercent(options.zoomPercent);
+    viewport()->update();
 }
 
 void CKovraView::SetScrollSizes(QSize total)
@@ -368,8 +502,6 @@ void CKovraView::updateScrollBars()
 void CKovraView::paintEvent(QPaintEvent*)
 {
     QPainter painter(viewport());
-    const QPoint offset = scrollPosition();
-    painter.translate(-offset.x(), -offset.y());
     OnDraw(painter);
 }
 
@@ -377,6 +509,8 @@ void CKovraView::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
     updateScrollBars();
+    if (viewOptions().fitToWindow)
+        setZoomPercent(zoomFittingView());
 }
 
 void CKovraView::scrollContentsBy(int, int)
@@ -394,8 +528,10 @@ void CKovraView::mousePressEvent(QMouseEvent* event)
     viewport()->grabMouse();
     clickScrollX = horizontalScrollBar()->value();
     clickScrollY = verticalScrollBar()->value();
-    clickLogicalX = m_clickX + clickScrollX;
-    clickLogicalY = m_clickY + clickScrollY;
+    // The press reads the point of the plain picture under the pointer, whatever the zoom.
+    const QPoint logical = widgetToLogical(QPoint(m_clickX, m_clickY));
+    clickLogicalX = logical.x();
+    clickLogicalY = logical.y();
 
     const Repaint repaint = left ? pressLeft(clickLogicalX, clickLogicalY, paintNow, this)
                                  : pressRight(clickLogicalX, clickLogicalY);
@@ -403,11 +539,14 @@ void CKovraView::mousePressEvent(QMouseEvent* event)
     case Repaint::None:
         break;
     case Repaint::Cell:
-    case Repaint::Palette: {
-        const ClientRect r = repaintRect(repaint, clickScrollX, clickScrollY);
-        viewport()->update(QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)));
+    case Repaint::Palette:
+        if (m_zoom == 100) {
+            const ClientRect r = repaintRect(repaint, clickScrollX, clickScrollY);
+            viewport()->update(QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)));
+        } else {
+            viewport()->update();
+        }
         break;
-    }
     case Repaint::Full:
         viewport()->update();
         break;

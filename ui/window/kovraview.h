@@ -6,6 +6,7 @@
 
 #include <QAbstractScrollArea>
 #include <QSize>
+#include <QTransform>
 
 #include <memory>
 
@@ -40,10 +41,28 @@ public:
 
     // Sets the scrollable size for a newly attached (or renewed) document.
     void OnInitialUpdate();
-    // The whole paint in view coordinates, including the deferred reset and window fit.
+    // The whole paint, including the deferred reset and window fit: the board at the zoom and
+    // the screen's density, scrolled. It ends with the painter's transform at logicalToWidget(),
+    // where whatever is drawn over the board is drawn in view coordinates of the plain picture.
     void OnDraw(QPainter& painter);
-    // The window fit: the main window's outer size and the scrollable size, from the board size.
+    // The window fit: the main window's outer size and the scrollable size, from the board size
+    // and the zoom, the window no larger than the screen's free area.
     void fitToBoard();
+
+    // The zoom in percent of the plain picture, one of zoomSteps.
+    int zoomPercent() const { return m_zoom; }
+    // Sets the zoom: the scrollable size scales with it, the view keeps the same place in its
+    // top-left corner and, unless the zoom follows the window, the window is fitted to the new size.
+    void setZoomPercent(int percent);
+    // View coordinates of the plain picture (those of layout:: and of presses) to the viewport's,
+    // at the zoom and scroll position: scaled by zoomPercent() / 100, then moved by the scroll.
+    // A painter set to it draws in view coordinates, sharp at any zoom and density: QPainter
+    // renders lines, shapes and text for the device's pixels.
+    QTransform logicalToWidget() const;
+    // The view point of the plain picture under a viewport point, as a press at 100 % reads it.
+    QPoint widgetToLogical(QPoint point) const;
+    // Puts the remembered 表示 choices in force on the menu and the view (start-up).
+    void applyViewOptions();
 
     // Printing: the print dialog (none for direct printing), then one page drawn by OnPrint.
     bool OnPreparePrinting(QPrinter& printer, bool direct);
@@ -101,6 +120,11 @@ protected:
 
 private:
     void updateScrollBars();
+    // The scrollable size at the zoom for a size of the plain picture.
+    QSize zoomed(int width, int height) const;
+    // The largest zoom step at which the whole picture fits the view as it is now.
+    int zoomFittingView() const;
+    void changeViewOption(int id);
     // The puzzle as it stands is the one read, saved or started with.
     void markUnmodified();
 
@@ -108,6 +132,7 @@ private:
     CTools* m_toolsMenu = nullptr;
     CViewTools* m_tools = nullptr;
     QSize m_total;
+    int m_zoom = 100;
     PuzzleBytes m_unmodified{};        // what a save wrote, or would have written, at that moment
     bool m_unmodifiedAtPaint = true;   // the start's moment is its first paint, after the reset
     int m_clickX;  // client position of the last press, before the scroll offset

@@ -33,6 +33,15 @@ CMainFrame::CMainFrame(const CommandRouter& router) : m_router(router)
     addCommand(file, "終了(&X)", ID_APP_EXIT);
     // A top-level command of its own, not a drop-down.
     addCommand(nullptr, "ｻｲｽﾞ変更(&S)", ID_SIZE_CHANGE);
+    QMenu* view = bar->addMenu(QStringLiteral("表示(&V)"));
+    view->setObjectName(QStringLiteral("viewMenu"));
+    addCommand(view, "拡大(&I)", ID_VIEW_ZOOM_IN);
+    addCommand(view, "縮小(&O)", ID_VIEW_ZOOM_OUT);
+    addCommand(view, "100%(&0)", ID_VIEW_ZOOM_RESET);
+    addCommand(view, "窓に合わせる(&F)", ID_VIEW_FIT_WINDOW)->setCheckable(true);
+    view->addSeparator();
+    addCommand(view, "誤りを表示(&M)", ID_VIEW_SHOW_MISTAKES)->setCheckable(true);
+    addCommand(view, "完成を知らせる(&S)", ID_VIEW_ANNOUNCE_SOLVED)->setCheckable(true);
     m_tools = bar->addMenu(QStringLiteral("ﾂｰﾙ(&T)"));
     m_tools->setObjectName(QStringLiteral("toolsMenu"));
     addCommand(m_tools, "新しい問題(&N)...", ID_TOOLS_NEW_PUZZLE);
@@ -63,6 +72,12 @@ CMainFrame::CMainFrame(const CommandRouter& router) : m_router(router)
     addAccelerator(ID_EDIT_COPY, QKeySequence(Qt::CTRL | Qt::Key_Insert));
     addAccelerator(ID_EDIT_PASTE, QKeySequence(Qt::CTRL | Qt::Key_V));
     addAccelerator(ID_EDIT_PASTE, QKeySequence(Qt::SHIFT | Qt::Key_Insert));
+    // Ctrl++ as keyboards type it: with the plus key, or with the key under it, shifted (which
+    // Qt matches to Ctrl++ itself: a third accelerator for it would make the key ambiguous) or not.
+    addAccelerator(ID_VIEW_ZOOM_IN, QKeySequence(Qt::CTRL | Qt::Key_Plus));
+    addAccelerator(ID_VIEW_ZOOM_IN, QKeySequence(Qt::CTRL | Qt::Key_Equal));
+    addAccelerator(ID_VIEW_ZOOM_OUT, QKeySequence(Qt::CTRL | Qt::Key_Minus));
+    addAccelerator(ID_VIEW_ZOOM_RESET, QKeySequence(Qt::CTRL | Qt::Key_0));
     addAccelerator(ID_NEXT_PANE, QKeySequence(Qt::Key_F6));
     addAccelerator(ID_PREV_PANE, QKeySequence(Qt::SHIFT | Qt::Key_F6));
 }
