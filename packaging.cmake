@@ -18,8 +18,8 @@ hints, read puzzles from the clipboard (puzz.link URLs, game ids, pzprv3 files,
 pictures), copy a puzzle's URL and export it as PDF, SVG or PNG.
 
 The kovra-cli command works on the same puzzle files without a window: import,
-show, solve, check, export, analyze (how many solutions, how hard) and generate
-(new puzzles of a chosen difficulty). kovra --export draws PDF sheets, SVG pages
+show, solve, check, export, analyze (how many solutions, how hard), explain (the
+steps a person takes) and generate (new puzzles of a chosen difficulty). kovra --export draws PDF sheets, SVG pages
 and PNG pictures without a display.")
 set(CPACK_STRIP_FILES ON)
 

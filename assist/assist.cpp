@@ -79,6 +79,44 @@ std::optional<Cell> pressToLay(const PuzzleState& state, int x, int y, bool hori
     return std::nullopt;
 }
 
+// The first cell of a double run, between `ends`, where a left press leaves a single: one where
+// no run the other way is possible, since a press tries that way first.
+std::optional<Cell> pressToLessen(const PuzzleState& state, const std::pair<Cell, Cell>& ends, bool horizontal)
+{
+    const int dx = horizontal ? 1 : 0, dy = horizontal ? 0 : 1;
+    for (int cx = ends.first.x + dx, cy = ends.first.y + dy; cx != ends.second.x || cy != ends.second.y;
+         cx += dx, cy += dy)
+        if ((horizontal ? verticalRunPossible(state, cx, cy) : horizontalRunPossible(state, cx, cy)) == 0)
+            return Cell{cx, cy};
+    return std::nullopt;
+}
+
+// Whether the single comes back at (x, y), where every cell of the double run allows a run the
+// other way: across, a left press lays it on the emptied run; down, the third left press turns
+// the double across it laid into a single down. Both need the run's way open again (a done
+// island at an end closes it).
+bool singleAgain(const PuzzleState& state, int x, int y, bool horizontal)
+{
+    const std::optional<std::pair<Cell, Cell>> ends = runEnds(state, x, y, state.grid[x][y], horizontal);
+    if (!ends)
+        return false;
+    PuzzleState after = state;
+    const auto fill = [&](const std::pair<Cell, Cell>& between, std::uint8_t code) {
+        const int dx = between.first.y == between.second.y ? 1 : 0, dy = 1 - dx;
+        for (int cx = between.first.x + dx, cy = between.first.y + dy; cx != between.second.x || cy != between.second.y;
+             cx += dx, cy += dy)
+            after.grid[cx][cy] = code;
+    };
+    fill(*ends, cellEmpty);
+    if (horizontal)
+        return horizontalRunPossible(after, x, y) != 0;
+    const std::optional<std::pair<Cell, Cell>> across = runEnds(after, x, y, cellEmpty, true);
+    if (!across)
+        return false;
+    fill(*across, cellHorizontal2);
+    return verticalRunPossible(after, x, y) != 0;
+}
+
 // The board as the deduction rules see it once the done marks are off: its bridges after sweeps
 // until one lays a bridge or nothing changes. Only bridges matter; marks the sweeps make do not.
 PuzzleState forcedBridges(const PuzzleState& state)
@@ -144,6 +182,71 @@ struct Solutions {
     }
 };
 
+// A cell's contents are those of the pairs whose bridge would cover it, so solutions differ at a
+// cell exactly where they differ on one of those pairs; the first cell in visiting order where
+// any two solutions differ is the first cell of the first pair, in that order, whose count is not
+// the same in every solution. Each pair before the first difference the known solutions show is
+// asked in turn whether a solution gives it another count; the first yes is the answer, as every
+// pair before it is the same in all. Past the limits, the known difference stands.
+Cell firstDifference(const complete::Board& board, const complete::Problem& problem,
+                     const std::vector<complete::Solution>& known, const complete::SearchLimits& limits)
+{
+    const int h = board.height;
+    const auto order = [&](int cell) { return (cell % board.width) * h + cell / board.width; };
+    const auto cellAt = [&](int key) { return Cell{key / h + 1, key % h + 1}; };
+    std::vector<std::pair<int, int>> pairs;  // (first cell in visiting order, pair)
+    for (std::size_t e = 0; e < problem.pairs.size(); ++e) {
+        int first = -1;
+        for (int cell : problem.pairs[e].cells)
+            if (first < 0 || order(cell) < first)
+                first = order(cell);
+        if (first >= 0)
+            pairs.emplace_back(first, static_cast<int>(e));
+    }
+    std::sort(pairs.begin(), pairs.end());
+
+    const complete::Solution& base = known.front();
+    int bound = -1;  // the first difference among the solutions known
+    for (const auto& [first, e] : pairs)
+        for (const complete::Solution& other : known)
+            if (other[static_cast<std::size_t>(e)] != base[static_cast<std::size_t>(e)] && (bound < 0 || first < bound))
+                bound = first;
+
+    if (bound < 0)  // distinct solutions differ somewhere; only a board of no cells gets here
+        return {};
+    complete::Problem narrowed = problem;
+    narrowed.least.assign(problem.pairs.size(), 0);
+    narrowed.most.assign(problem.pairs.size(), 2);
+    complete::SearchLimits one = limits;
+    one.maxSolutions = 1;
+    for (const auto& [first, e] : pairs) {
+        if (first >= bound)
+            break;
+        const std::size_t i = static_cast<std::size_t>(e);
+        const int count = base[i];
+        // The other counts as intervals: 1..2 for 0, 0..1 for 2, and 0 or 2 for 1.
+        std::vector<std::pair<int, int>> others;
+        if (count == 0)
+            others = {{1, 2}};
+        else if (count == 2)
+            others = {{0, 1}};
+        else
+            others = {{0, 0}, {2, 2}};
+        for (const auto& [least, most] : others) {
+            narrowed.least[i] = static_cast<std::uint8_t>(least);
+            narrowed.most[i] = static_cast<std::uint8_t>(most);
+            const complete::SearchResult found = complete::search(narrowed, one);
+            if (!found.solutions.empty())
+                return cellAt(first);
+            if (!found.exhausted)  // the limits ended the search
+                return cellAt(bound);
+        }
+        narrowed.least[i] = 0;
+        narrowed.most[i] = 2;
+    }
+    return cellAt(bound);
+}
+
 }  // namespace
 
 Check check(const PuzzleState& state, const complete::SearchLimits& limits)
@@ -157,13 +260,7 @@ Check check(const PuzzleState& state, const complete::SearchLimits& limits)
     if (answer.count == complete::Count::unique) {
         answer.grade = complete::grade(board);
     } else if (answer.count == complete::Count::several) {
-        const Solved first(board, problem, result.solutions[0]), second(board, problem, result.solutions[1]);
-        for (int x = 1; x <= board.width && answer.difference == Cell{}; ++x)
-            for (int y = 1; y <= board.height; ++y)
-                if (first.at(x, y) != second.at(x, y)) {
-                    answer.difference = {x, y};
-                    break;
-                }
+        answer.difference = firstDifference(board, problem, result.solutions, limits);
     }
     return answer;
 }
@@ -193,13 +290,26 @@ Hint hint(const PuzzleState& state, const complete::SearchLimits& limits)
             const bool horizontal = isHorizontalBridge(code);
             const int wanted = solution.at(x, y);
             const std::optional<std::pair<Cell, Cell>> ends = runEnds(state, x, y, code, horizontal);
-            if (ends && isBridge(wanted) && isHorizontalBridge(wanted) == horizontal && bridgesOf(wanted) >= bridgesOf(code))
+            const bool sameWay = ends && isBridge(wanted) && isHorizontalBridge(wanted) == horizontal;
+            if (sameWay && bridgesOf(wanted) >= bridgesOf(code))
                 continue;
             answer.kind = Hint::Kind::remove;
             answer.press = {x, y};
             if (ends) {
                 answer.from = ends->first;
                 answer.to = ends->second;
+            }
+            if (sameWay) {  // a double where a single belongs
+                using Button = Hint::Button;
+                if (const std::optional<Cell> single = pressToLessen(state, *ends, horizontal)) {
+                    answer.kind = Hint::Kind::lessen;
+                    answer.press = *single;
+                    answer.presses = {Button::left};
+                } else if (singleAgain(state, x, y, horizontal)) {
+                    answer.kind = Hint::Kind::lessen;
+                    answer.presses = horizontal ? std::vector{Button::right, Button::left}
+                                                : std::vector{Button::left, Button::left, Button::left};
+                }
             }
             return answer;
         }

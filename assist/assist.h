@@ -10,6 +10,8 @@
 #include "board/board.h"
 #include "complete/complete.h"
 
+#include <vector>
+
 namespace kovra::assist {
 
 struct Cell {
@@ -32,6 +34,8 @@ Check check(const PuzzleState& state, const complete::SearchLimits& limits);
 struct Hint {
     enum class Kind {
         remove,      // a laid run the solution does not have: a right press at `press` empties it
+        lessen,      // a double run where the solution has a single: `presses` at `press` take
+                     // one bridge away
         lay,         // a left press at `press` lays one bridge of the solution between from and to
         complete,    // every bridge of the solution is laid and no other
         blocked,     // bridges are missing, but each reaches a done island a press cannot lay to
@@ -41,10 +45,17 @@ struct Hint {
     };
     Kind kind = Kind::unknown;
     Cell press;
-    Cell from, to;  // remove and lay: the run's islands, left or top one first
+    Cell from, to;  // remove, lessen and lay: the run's islands, left or top one first
+    // lessen: one left press where a cell of the run allows no run the other way (a press tries
+    // that way first); else, across, a right press that empties the run and a left press that
+    // lays the single again; down, three left presses (single across, double across, single
+    // down). Each press is a move.
+    enum class Button { left, right };
+    std::vector<Button> presses;
 };
 
-// With one solution: the first laid run in visiting order the solution does not have; when every
+// With one solution: the first laid run in visiting order the solution does not have, or has with
+// one bridge less (lessen, where a press can take that bridge away); when every
 // laid run belongs to it, one bridge of it to lay as a left press lays it, the first that the
 // deduction rules force on the board (done marks taken off), else the first missing in visiting
 // order.

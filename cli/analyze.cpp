@@ -3,6 +3,7 @@
 
 #include "board/board.h"
 #include "complete/complete.h"
+#include "human/human.h"
 
 #include <algorithm>
 #include <cctype>
@@ -129,6 +130,26 @@ void setAnswer(const Board& board, const complete::Problem& problem, const compl
     puzzle.messageIndex = static_cast<std::uint8_t>(message);
 }
 
+// The level a person's techniques give a unique puzzle and the steps of each technique:
+// "medium (full capacity 12, only way left 5, no short circuit 1)".
+std::string levelLine(const Board& board, std::chrono::steady_clock::time_point deadline)
+{
+    human::Limits limits;
+    limits.deadline = deadline;
+    const human::Result result = human::rate(board, limits);
+    if (!result.level)
+        return result.outcome == human::Outcome::unknown ? "unknown (limit)" : human::outcomeName(result.outcome);
+    std::string text = std::string(human::levelName(*result.level)) + " (";
+    bool first = true;
+    for (int t = 0; t < human::techniqueCount; ++t)
+        if (result.counts[t] > 0) {
+            text += std::string(first ? "" : ", ") + human::techniqueName(static_cast<human::Technique>(t)) + " " +
+                    std::to_string(result.counts[t]);
+            first = false;
+        }
+    return text + ")";
+}
+
 struct Progress {
     Streams& io;
     bool shown;
@@ -159,6 +180,7 @@ int runAnalyze(const Arguments& args, Streams& io)
             return usageError(io, "--limit takes a number of seconds above 0, not '" + *text + "'", "analyze");
     }
     const bool show = args.has("show");
+    const bool level = args.has("level");
 
     Progress progress{io, io.errIsTerminal && args.inputs.size() > 1};
     int worst = exitSolved;
@@ -211,6 +233,8 @@ int runAnalyze(const Arguments& args, Streams& io)
         }
         progress.clear();
         io.out << path << ": " << line << "\n";
+        if (level && count == Count::unique)
+            io.out << "  level: " << levelLine(board, deadline) << "\n";
 
         if (show && !result.solutions.empty()) {
             const int spread = has ? 2 : 1;
@@ -250,13 +274,13 @@ int runAnalyze(const Arguments& args, Streams& io)
     return worst;
 }
 
-constexpr Option options[] = {outputOption, {"show", 0, false}, {"limit", 0, true}};
+constexpr Option options[] = {outputOption, {"show", 0, false}, {"level", 0, false}, {"limit", 0, true}};
 
 }  // namespace
 
 const Command analyzeCommand{
-    "analyze", "IN... [--show] [-o OUT.blg] [--limit S]", "count the solutions, grade a unique puzzle",
-    "Usage: kovra-cli analyze IN... [--show] [-o OUT.blg] [--limit SECONDS]\n"
+    "analyze", "IN... [--show] [--level] [-o OUT.blg] [--limit S]", "count the solutions, grade a unique puzzle",
+    "Usage: kovra-cli analyze IN... [--show] [--level] [-o OUT.blg] [--limit SECONDS]\n"
     "Searches every solution of the islands of each IN with the complete solver; bridges and\n"
     "done marks in the file do not matter, nor does its mode. IN is a puzzle file, or a board\n"
     "of the hashi benchmark format when its name ends in .has (first line \"COLS ROWS ISLANDS\",\n"
@@ -278,6 +302,10 @@ const Command analyzeCommand{
     "  --show               also the solution as a picture; for several solutions two of them\n"
     "                       and a third picture with * on every cell where they differ. A .has\n"
     "                       board is drawn with a gap between its cells, so that every bridge shows\n"
+    "  --level              after the line of a unique puzzle, its level by a person's\n"
+    "                       techniques and the steps of each (kovra-cli explain prints them):\n"
+    "                         level: medium (full capacity 12, only way left 5, no short circuit 1)\n"
+    "                       easy, medium, hard or expert; unknown (limit) when the time ran out\n"
     "  -o, --output OUT.blg also write the answer as a puzzle file for the window: the solution\n"
     "                       as the auto-solver leaves it, one of them with message 5 when there\n"
     "                       are several, the islands alone with message 1 when there is none;\n"

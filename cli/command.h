@@ -51,6 +51,7 @@ extern const Command importCommand;
 extern const Command exportCommand;
 extern const Command analyzeCommand;
 extern const Command generateCommand;
+extern const Command explainCommand;
 
 // The output option most commands take.
 inline constexpr Option outputOption{"output", 'o', true};

@@ -5,6 +5,7 @@
 #include "complete/complete.h"
 #include "formats/formats.h"
 #include "generate/generate.h"
+#include "human/human.h"
 #include "puzzlefile/puzzlefile.h"
 
 #include <atomic>
@@ -50,6 +51,14 @@ std::optional<Grade> gradeNamed(const std::string& name)
     for (const Grade grade : {Grade::deduction, Grade::trial, Grade::search})
         if (name == complete::gradeName(grade))
             return grade;
+    return std::nullopt;
+}
+
+std::optional<human::Level> levelNamed(const std::string& name)
+{
+    for (const human::Level level : {human::Level::easy, human::Level::medium, human::Level::hard, human::Level::expert})
+        if (name == human::levelName(level))
+            return level;
     return std::nullopt;
 }
 
@@ -211,6 +220,20 @@ int runGenerate(const Arguments& args, Streams& io)
             return usageError(io, "--grade takes deduction, trial or search, not '" + *text + "'", name);
         request.grade = *grade;
     }
+    if (const std::optional<std::string> text = args.value("level")) {
+        if (args.has("grade"))
+            return usageError(io, "--level and --grade are two ways to ask how hard; give one", name);
+        request.level = levelNamed(*text);
+        if (!request.level)
+            return usageError(io, "--level takes easy, medium, hard or expert, not '" + *text + "'", name);
+        if (!generate::offered(request))
+            return usageError(io, std::string("the ") + human::levelName(*request.level) + " level is not offered on " +
+                                      args.inputs[0] + ": it is made only on boards of " +
+                                      std::to_string(generate::expertLeastCells) + " to " +
+                                      std::to_string(generate::expertMostCells) +
+                                      " cells (10x10 to 20x20), where one is found within a second",
+                              name);
+    }
     const int most = generate::mostIslands(request.width, request.height);
     if (const std::optional<std::string> text = args.value("islands")) {
         const std::optional<std::uint64_t> islands = wholeNumber(*text);
@@ -272,8 +295,9 @@ int runGenerate(const Arguments& args, Streams& io)
             return exitCannotWrite;
         }
     }
-    const std::string stem = std::to_string(request.width) + "x" + std::to_string(request.height) + "-" +
-                             complete::gradeName(request.grade) + "-" + std::to_string(*seed) + "-";
+    const std::string hardness = request.level ? human::levelName(*request.level) : complete::gradeName(request.grade);
+    const std::string stem = std::to_string(request.width) + "x" + std::to_string(request.height) + "-" + hardness +
+                             "-" + std::to_string(*seed) + "-";
     const std::size_t digits = std::max<std::size_t>(4, std::to_string(count).size());
 
     Batch work(request, *seed, count, limit);
@@ -289,11 +313,11 @@ int runGenerate(const Arguments& args, Streams& io)
         if (!puzzle) {
             work.stop();
             progress.clear();
-            io.err << "kovra-cli: no " << args.inputs[0] << " puzzle of the " << complete::gradeName(request.grade)
-                   << " grade found within " << limit << " s";
+            io.err << "kovra-cli: no " << args.inputs[0] << " puzzle of the " << hardness
+                   << (request.level ? " level" : " grade") << " found within " << limit << " s";
             if (count > 1)
                 io.err << " (puzzle " << i + 1 << " of " << count << ")";
-            if (request.grade == Grade::search)
+            if (!request.level && request.grade == Grade::search)
                 io.err << "; more islands (--islands) or a larger board make one likelier";
             io.err << "\n";
             return exitUnsolved;
@@ -324,33 +348,43 @@ int runGenerate(const Arguments& args, Streams& io)
 }
 
 constexpr Option options[] = {
-    outputOption,      {"grade", 0, true}, {"islands", 0, true}, {"seed", 0, true},
+    outputOption,      {"grade", 0, true}, {"level", 0, true}, {"islands", 0, true}, {"seed", 0, true},
     {"count", 0, true}, {"jobs", 0, true},  {"limit", 0, true},
 };
 
 }  // namespace
 
 const Command generateCommand{
-    "generate", "WxH [--grade G] [--islands N] [--seed S] [--count K] [-o OUT] [--jobs J]",
+    "generate", "WxH [--level L | --grade G] [--islands N] [--seed S] [--count K] [-o OUT] [--jobs J]",
     "new puzzles with exactly one solution",
-    "Usage: kovra-cli generate WxH [--grade deduction|trial|search] [--islands N] [--seed S]\n"
-    "                             [--count K] [-o OUT] [--jobs J] [--limit SECONDS]\n"
+    "Usage: kovra-cli generate WxH [--level easy|medium|hard|expert | --grade deduction|trial|search]\n"
+    "                             [--islands N] [--seed S] [--count K] [-o OUT] [--jobs J]\n"
+    "                             [--limit SECONDS]\n"
     "Makes new puzzles of W columns and H rows (6 to 30 by 6 to 40), each with exactly one\n"
-    "solution (proved by the complete solver) and exactly the grade asked, as analyze grades:\n"
-    "islands 1 to 8, never side by side, spread over the whole board with long bridges, open\n"
-    "water and crowded parts, never most of them on rows or columns of one parity.\n"
+    "solution (proved by the complete solver) and exactly the level or grade asked, as analyze\n"
+    "gives it: islands 1 to 8, never side by side, spread over the whole board with long bridges,\n"
+    "open water and crowded parts, never most of them on rows or columns of one parity.\n"
     "\n"
-    "  --grade GRADE        deduction (the auto-solver's sweeps alone solve it), trial (it needs\n"
-    "                       trial steps; the default) or search (only the complete search does;\n"
-    "                       none has been found on 6x6)\n"
+    "  --level LEVEL        how hard for a person, as explain rates it: easy (techniques 1-2),\n"
+    "                       medium (up to 4), hard (needs a one-step lookahead) or expert (needs\n"
+    "                       more); about as many islands as the desktop peer's puzzles hold (12\n"
+    "                       on 7x7, 20 on 10x10, 36 on 15x15, 53 on 20x20, 102 on 30x40), few of\n"
+    "                       them on a lattice. expert is offered on boards of 100 to 400 cells\n"
+    "                       (10x10 to 20x20) only, and refused on others: smaller ones seldom\n"
+    "                       have a puzzle that needs it, on larger ones one takes seconds\n"
+    "  --grade GRADE        how hard for the auto-solver: deduction (its sweeps alone solve it),\n"
+    "                       trial (it needs trial steps; the default without --level) or search\n"
+    "                       (only the complete search does; none has been found on 6x6)\n"
     "  --islands N          about N islands (default: one per 10 cells, 4 at least), from 2 to one\n"
     "                       on every other cell of every other row; search takes a default of its\n"
     "                       own, more on a small board (11 on 7x7, 16 on 10x10) and four fifths of\n"
-    "                       it on 30x40, and below 20x20 never fewer than that default\n"
+    "                       it on 30x40, and below 20x20 never fewer than that default; a level\n"
+    "                       takes the peer's count (see --level)\n"
     "  --seed S             the same seed and arguments make the same puzzles, byte for byte;\n"
     "                       without it a random seed is chosen and shown on standard error\n"
     "  --count K            K puzzles (default 1); then -o names a folder, made if missing, and\n"
-    "                       the files are WxH-GRADE-SEED-NNNN.blg, numbered from 0001\n"
+    "                       the files are WxH-LEVEL-SEED-NNNN.blg (or WxH-GRADE-...), numbered\n"
+    "                       from 0001\n"
     "  -o, --output OUT     write the puzzle file the window opens (what import writes for the\n"
     "                       same islands); without -o the puzzles go to standard output as\n"
     "                       pictures, as import reads them, with a blank line between two\n"
@@ -363,8 +397,9 @@ const Command generateCommand{
     "\n"
     "A progress line is shown on standard error while a batch runs, if that is a terminal.\n"
     "\n"
-    "Exit status: 0 made, 2 no puzzle of the grade found within the limit (the puzzles made\n"
-    "before it are kept), 64 usage error, 73 OUT could not be written.\n",
+    "Exit status: 0 made, 2 no puzzle of the level or grade found within the limit (the puzzles\n"
+    "made before it are kept), 64 usage error (also expert where it is not offered), 73 OUT\n"
+    "could not be written.\n",
     options, 1, 1, runGenerate};
 
 }  // namespace kovra::cli

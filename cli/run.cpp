@@ -12,7 +12,7 @@ namespace {
 // In the order the tool's help lists them.
 const Command* const commands[] = {
     &solveCommand, &showCommand, &checkCommand, &importCommand, &exportCommand, &analyzeCommand,
-    &generateCommand,
+    &explainCommand, &generateCommand,
 };
 
 constexpr std::string_view toolIntro =

@@ -65,6 +65,7 @@ private:
     const std::vector<int>& adjPair_;
     const std::vector<int>& crossStart_;  // pairs crossing each pair
     const std::vector<int>& crossPair_;
+    const std::vector<std::uint8_t>& least_;
     bool timedOut_ = false;  // the deadline passed inside a propagation, which then failed
 
     std::vector<std::uint8_t> lo_, hi_;
@@ -88,14 +89,15 @@ private:
 Searcher::Searcher(const Graph& graph, const SearchLimits& limits, std::uint64_t nodeBudget)
     : limits_(limits), nodeBudget_(nodeBudget), n_(graph.n), m_(graph.m), need_(graph.need),
       pairA_(graph.pairA), pairB_(graph.pairB), adjStart_(graph.adjStart), adjPair_(graph.adjPair),
-      crossStart_(graph.crossStart), crossPair_(graph.crossPair)
+      crossStart_(graph.crossStart), crossPair_(graph.crossPair), least_(graph.least)
 {
     lo_.assign(m_, 0);
     hi_.resize(m_);
     sumLo_.assign(n_, 0);
     sumHi_.assign(n_, 0);
     for (int e = 0; e < m_; ++e) {
-        hi_[e] = static_cast<std::uint8_t>(std::max(0, std::min({2, need_[pairA_[e]], need_[pairB_[e]]})));
+        hi_[e] = static_cast<std::uint8_t>(
+            std::max(0, std::min({2, need_[pairA_[e]], need_[pairB_[e]], static_cast<int>(graph.most[e])})));
         sumHi_[pairA_[e]] += hi_[e];
         sumHi_[pairB_[e]] += hi_[e];
     }
@@ -477,7 +479,10 @@ SearchResult Searcher::run(Bounds& root)
         queue_.push_back(i);
     }
     result_.nodes = 1;
-    if (!propagate()) {
+    bool narrowed = true;
+    for (int e = 0; e < m_ && narrowed; ++e)
+        narrowed = setLo(e, least_[e]);
+    if (!narrowed || !propagate()) {
         (timedOut_ ? result_.stopped : result_.exhausted) = true;
         return std::move(result_);
     }

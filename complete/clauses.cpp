@@ -84,8 +84,11 @@ ClauseSearch::ClauseSearch(const Graph& graph, const SearchLimits& limits, const
 {
     lo_.assign(g_.m, 0);
     hi_.resize(g_.m);
-    for (int e = 0; e < g_.m; ++e)
-        hi_[e] = static_cast<std::uint8_t>(std::max(0, std::min({2, g_.need[g_.pairA[e]], g_.need[g_.pairB[e]]})));
+    for (int e = 0; e < g_.m; ++e) {
+        lo_[e] = g_.least[e];
+        hi_[e] = static_cast<std::uint8_t>(
+            std::max(0, std::min({2, g_.need[g_.pairA[e]], g_.need[g_.pairB[e]], static_cast<int>(g_.most[e])})));
+    }
     if (root.lo.size() == static_cast<std::size_t>(g_.m)) {
         lo_ = root.lo;
         hi_ = root.hi;

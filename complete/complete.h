@@ -66,6 +66,9 @@ struct Pair {
 struct Problem {
     std::vector<int> need;    // bridges each island needs, by island index
     std::vector<Pair> pairs;  // in any order; a solution gives a count for each, by index
+    // Bridges each pair may carry, by pair index, where narrower than 0..2: the search then finds
+    // only the solutions within them (is there one where this pair differs?). Empty: 0..2 each.
+    std::vector<std::uint8_t> least, most;
 };
 
 // The candidate pairs of a board: for each island, the nearest island to its right and below.

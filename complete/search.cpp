@@ -14,6 +14,12 @@ Graph::Graph(const Problem& problem)
 {
     pairA.resize(m);
     pairB.resize(m);
+    least.assign(m, 0);
+    most.assign(m, 2);
+    if (problem.least.size() == static_cast<std::size_t>(m))
+        least = problem.least;
+    if (problem.most.size() == static_cast<std::size_t>(m))
+        most = problem.most;
     adjStart.assign(n + 1, 0);
     for (int e = 0; e < m; ++e) {
         pairA[e] = problem.pairs[e].a;

@@ -24,6 +24,7 @@ struct Graph {
     std::vector<int> need, pairA, pairB;
     std::vector<int> adjStart, adjPair;      // pairs at island i: adjPair[adjStart[i] .. adjStart[i + 1])
     std::vector<int> crossStart, crossPair;  // pairs crossing pair e, likewise
+    std::vector<std::uint8_t> least, most;   // the problem's narrowing of each pair, 0..2 without
 };
 
 // Bridge counts per pair known for certain: lo..hi, empty when nothing is known.

@@ -111,6 +111,33 @@ bool shapedWell(const Board& board)
 
 int defaultIslands(int width, int height) { return std::max(4, width * height / 10); }
 
+int levelIslands(int width, int height)
+{
+    // Islands per 1000 cells at these areas (measured on the peer's puzzles by level_bench).
+    constexpr std::pair<int, int> anchors[] = {
+        {7 * 7, 240}, {10 * 10, 200}, {15 * 15, 160}, {20 * 20, 133}, {30 * 40, 85},
+    };
+    const int area = width * height;
+    int perMille = anchors[std::size(anchors) - 1].second;
+    if (area <= anchors[0].first)
+        perMille = anchors[0].second;
+    else
+        for (std::size_t k = 1; k < std::size(anchors); ++k)
+            if (area <= anchors[k].first) {
+                const auto [a0, p0] = anchors[k - 1];
+                const auto [a1, p1] = anchors[k];
+                perMille = p0 + (p1 - p0) * (area - a0) / (a1 - a0);
+                break;
+            }
+    return std::clamp((area * perMille + 500) / 1000, 4, mostIslands(width, height));
+}
+
+bool offered(const Request& request)
+{
+    const int cells = request.width * request.height;
+    return request.level != human::Level::expert || (cells >= expertLeastCells && cells <= expertMostCells);
+}
+
 int mostIslands(int width, int height) { return ((width + 1) / 2) * ((height + 1) / 2); }
 
 std::uint64_t puzzleSeed(std::uint64_t batchSeed, std::uint64_t index)
@@ -120,8 +147,92 @@ std::uint64_t puzzleSeed(std::uint64_t batchSeed, std::uint64_t index)
     return splitmix64(state);
 }
 
+namespace {
+
+constexpr int maxMoves = 24;
+
+// The rung of the hardest technique a puzzle needs, 1..6.
+int hardestRank(const human::Result& rated)
+{
+    int hardest = 0;
+    for (int t = 0; t < human::techniqueCount; ++t)
+        if (rated.counts[static_cast<std::size_t>(t)] > 0)
+            hardest = std::max(hardest, human::techniqueRank(static_cast<human::Technique>(t)));
+    return hardest;
+}
+
+std::optional<Puzzle> generateLevel(const Request& request, std::uint64_t seed, const Limits& limits)
+{
+    const human::Level level = *request.level;
+    Style style{50, 70, 15, false};
+    // Double bridges make a puzzle easier; the harder levels are grown with fewer, but on a small
+    // board with enough that their numbers are not mostly 1s and 2s (the steps towards a harder
+    // level take bridges away). A large board keeps more of them whatever the level.
+    const bool large = request.width * request.height >= 15 * 15;
+    switch (level) {
+    case human::Level::easy: style.doublePercent = 55; break;
+    case human::Level::medium: style.doublePercent = large ? 45 : 70; break;
+    case human::Level::hard: style.doublePercent = large ? 45 : 65; break;
+    case human::Level::expert: style.doublePercent = 20; break;
+    }
+    style.longBridges = large;
+    style.offLattice = true;
+    const int wanted = request.islands > 0 ? request.islands : levelIslands(request.width, request.height);
+    Random rng(seed);
+    human::Limits humanLimits;
+    humanLimits.deadline = limits.deadline;
+    humanLimits.stop = limits.stop;
+    for (int attempt = 1;; ++attempt) {
+        if (detail::overLimit(limits))
+            return std::nullopt;
+        detail::Grown g = detail::grow(rng, request.width, request.height, style, wanted);
+        if (static_cast<int>(g.board.islands.size()) < (wanted * 4 + 4) / 5 || !shapedWell(g.board))
+            continue;
+        // Islands at the corners of a 2 x 2 lattice motif: at most 3 in 100 (none on a small
+        // board), which the choice of puzzles of a level would otherwise raise.
+        if (shapeOf(g.board, g.problem, g.solution).motifIslands * 100 > 3 * static_cast<int>(g.board.islands.size()))
+            continue;
+        if (!detail::cutToOne(rng, g, limits, style.repairDoublePercent))
+            continue;
+        // Steered towards the level: a puzzle too easy has a bridge moved or taken away, one too
+        // hard gains one, and is cut down to one solution again. Going harder, a step that leaves
+        // the puzzle easier (its hardest technique lower on the ladder) is undone: a climb of a
+        // few steps before the solution is grown anew. The expert level is not steered: its
+        // ratings cost the most, and steps towards it seldom got there.
+        std::optional<detail::Grown> kept;
+        int keptScore = -1;
+        for (int move = 0;; ++move) {
+            for (std::size_t i = 0; i < g.board.islands.size(); ++i)
+                g.board.islands[i].number = g.problem.need[i];
+            const human::Result rated = human::rate(g.board, humanLimits);
+            if (!rated.level)
+                break;
+            const human::Level now = *rated.level;
+            if (now == level)
+                return Puzzle{std::move(g.board), std::move(g.solution), attempt};
+            if (move == (level == human::Level::expert ? 0 : maxMoves))
+                break;
+            if (now < level) {
+                const int score = hardestRank(rated);
+                if (score < keptScore && kept)
+                    g = *kept;
+                else {
+                    kept = g;
+                    keptScore = score;
+                }
+            }
+            if (!detail::nudge(rng, g, now < level) || !detail::cutToOne(rng, g, limits, style.repairDoublePercent))
+                break;
+        }
+    }
+}
+
+}  // namespace
+
 std::optional<Puzzle> generate(const Request& request, std::uint64_t seed, const Limits& limits)
 {
+    if (request.level)
+        return generateLevel(request, seed, limits);
     const Style style = styleOf(request.grade);
     const auto [fewest, most] = islandRange(request);
     Random rng(seed);

@@ -15,6 +15,7 @@
 #pragma once
 
 #include "complete/complete.h"
+#include "human/human.h"
 
 #include <atomic>
 #include <chrono>
@@ -54,6 +55,15 @@ struct Shape {
     // columns left over when the side does not divide), and how many of them hold no island.
     int blocks = 0, emptyBlocks = 0;
     int largestEmptySquare = 0;  // the side of the largest square of cells without an island
+    // What makes a puzzle trivial or a lattice: its numbers, its double bridges, the rows and
+    // columns that hold an island, the islands at a corner of a 2 x 2 lattice motif (islands two
+    // cells right, two down and two diagonally of one), and the rectangles of four islands joined
+    // all round by the solution's bridges.
+    int onesAndTwos = 0;
+    int doubles = 0;  // of `bridges`, the double ones
+    int rowsUsed = 0, columnsUsed = 0;
+    int motifIslands = 0;
+    int rectangleLoops = 0;
 };
 
 // The shape of a board and its solution (bridges per pair of complete::buildProblem(board)).
@@ -74,6 +84,8 @@ int widestOpenSquare(int width, int height, int islands);
 
 struct Request {
     int width = 15, height = 15;
+    // The level a person needs (human::levelOf), when set; else the built-in solver's grade.
+    std::optional<human::Level> level;
     complete::Grade grade = complete::Grade::trial;
     // About this many islands, 2..mostIslands; 0: defaultIslands. The deduction and trial grades
     // keep to it unless the board fills up first (never below four fifths of it). The search
@@ -83,6 +95,19 @@ struct Request {
     // vary by a twelfth either way, up to mostIslands.
     int islands = 0;
 };
+
+// The islands a request of a level takes by default: about as many per cell as the desktop peer's
+// puzzles hold at that size (about 24 per 100 cells on 7 x 7, 20 on 10 x 10, 16 on 15 x 15, 13
+// on 20 x 20, in proportion to the area in between; 8.5 on 30 x 40, between the peer's easiest
+// puzzles there, 7.5, and its hardest, 9.2).
+int levelIslands(int width, int height);
+
+// Whether a request can be met: a level is offered where a puzzle of it is found within a second
+// at the worst (the expert level only on boards of expertLeastCells to expertMostCells: smaller
+// ones seldom have a puzzle that needs it, on larger ones the search for one takes seconds), a
+// grade everywhere.
+bool offered(const Request& request);
+inline constexpr int expertLeastCells = 100, expertMostCells = 400;
 
 // The seed of puzzle `index` of a batch made with `batchSeed`: each puzzle depends on nothing
 // else, so a batch gives the same puzzles whichever thread makes which.

@@ -255,8 +255,48 @@ private:
         // An island two cells away (diagonally) crowds a spot, three cells much less.
         const int r = room_[id(x, y)];
         const std::uint64_t crowd = r <= 2 ? 1 : r == 3 ? 3 : 4;
-        return static_cast<std::uint64_t>(terrain_.density(x, y)) * crowd * parityWeight(sameRows, n - sameRows) *
-               parityWeight(sameColumns, n - sameColumns);
+        const std::uint64_t lattice = style_.offLattice ? (completesMotif(x, y) ? 1 : 256) : 1;
+        return static_cast<std::uint64_t>(terrain_.density(x, y)) * crowd * lattice *
+               parityWeight(sameRows, n - sameRows) * parityWeight(sameColumns, n - sameColumns);
+    }
+
+    bool islandOn(int x, int y) const { return onBoard(x, y) && islandAt(x, y) >= 0; }
+
+    // An island at (x, y) would stand at a corner of a 2 x 2 lattice motif.
+    bool completesMotif(int x, int y) const
+    {
+        for (const int dx : {-2, 2})
+            for (const int dy : {-2, 2})
+                if (islandOn(x + dx, y) && islandOn(x, y + dy) && islandOn(x + dx, y + dy))
+                    return true;
+        return false;
+    }
+
+    // Linking a and b (a step apart along a row or column) would close a rectangle of four
+    // islands joined all round.
+    bool closesRectangle(int a, int b) const
+    {
+        const auto linked = [&](int p, int q) {
+            return std::any_of(links_.begin(), links_.end(),
+                               [&](const Link& l) { return (l.a == p && l.b == q) || (l.a == q && l.b == p); });
+        };
+        for (const Link& l : links_) {
+            // A link from a and one from b, parallel to each other, across to islands linked
+            // together.
+            const int c = l.a == a ? l.b : l.b == a ? l.a : -1;
+            if (c < 0 || c == b)
+                continue;
+            for (const Link& m : links_) {
+                const int d = m.a == b ? m.b : m.b == b ? m.a : -1;
+                if (d < 0 || d == a)
+                    continue;
+                const Spot &sa = spots_[static_cast<std::size_t>(a)], &sb = spots_[static_cast<std::size_t>(b)];
+                const Spot &sc = spots_[static_cast<std::size_t>(c)], &sd = spots_[static_cast<std::size_t>(d)];
+                if (sc.x - sa.x == sd.x - sb.x && sc.y - sa.y == sd.y - sb.y && linked(c, d))
+                    return true;
+            }
+        }
+        return false;
     }
 
     // A spot that leaves a long bridge (longBridgeCells or more) is taken whenever a run offers
@@ -269,6 +309,8 @@ private:
         if (terrain_.inCore(x, y))
             return 64;
         const int cells = dist - 1;
+        if (!style_.longBridges)
+            return 1;
         return cells < 4 ? 1 : cells < longBridgeCells ? 8 : 256;
     }
 
@@ -314,7 +356,8 @@ private:
     // neither.
     bool take()
     {
-        if (loop_.from >= 0 && (total_ == 0 || rng_.chance(style_.loopPercent))) {
+        if (loop_.from >= 0 && (total_ == 0 || rng_.chance(style_.loopPercent)) &&
+            !(style_.offLattice && closesRectangle(loop_.from, islandAt(loop_.x, loop_.y)))) {
             link(loop_.from, islandAt(loop_.x, loop_.y), loop_.dir, loop_.dist);
             return true;
         }

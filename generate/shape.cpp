@@ -36,6 +36,43 @@ Shape shapeOf(const complete::Board& board, const complete::Problem& problem, co
             s.bridgeCells += cells;
             s.longBridges += cells >= longBridgeCells;
         }
+    std::vector<int> right(board.islands.size(), -1), below(board.islands.size(), -1);
+    for (std::size_t e = 0; e < problem.pairs.size(); ++e)
+        (problem.pairs[e].horizontal ? right : below)[static_cast<std::size_t>(problem.pairs[e].a)] = static_cast<int>(e);
+    const auto bridged = [&](int e) { return e >= 0 && static_cast<std::size_t>(e) < solution.size() && solution[static_cast<std::size_t>(e)] > 0; };
+    const auto pairAt = [&](const std::vector<int>& side, int island) { return side[static_cast<std::size_t>(island)]; };
+    for (int a = 0; a < s.islands; ++a) {
+        const int top = pairAt(right, a), left = pairAt(below, a);
+        if (!bridged(top) || !bridged(left))
+            continue;
+        const int east = pairAt(below, problem.pairs[static_cast<std::size_t>(top)].b);
+        const int bottom = pairAt(right, problem.pairs[static_cast<std::size_t>(left)].b);
+        s.rectangleLoops += bridged(east) && bridged(bottom) &&
+                            problem.pairs[static_cast<std::size_t>(east)].b == problem.pairs[static_cast<std::size_t>(bottom)].b;
+    }
+    for (std::size_t e = 0; e < problem.pairs.size() && e < solution.size(); ++e)
+        s.doubles += solution[e] == 2;
+
+    std::vector<char> island(static_cast<std::size_t>(board.width * board.height), 0);
+    std::vector<char> row(static_cast<std::size_t>(board.height + 1), 0), column(static_cast<std::size_t>(board.width + 1), 0);
+    for (const complete::Island& i : board.islands) {
+        island[static_cast<std::size_t>(cellId(board, i.x, i.y))] = 1;
+        row[static_cast<std::size_t>(i.y)] = column[static_cast<std::size_t>(i.x)] = 1;
+        s.onesAndTwos += i.number <= 2;
+    }
+    s.rowsUsed = static_cast<int>(std::count(row.begin(), row.end(), 1));
+    s.columnsUsed = static_cast<int>(std::count(column.begin(), column.end(), 1));
+    const auto islandAt = [&](int x, int y) {
+        return x >= 1 && x <= board.width && y >= 1 && y <= board.height && island[static_cast<std::size_t>(cellId(board, x, y))];
+    };
+    for (const complete::Island& i : board.islands) {
+        bool inMotif = false;
+        for (const int dx : {-2, 2})
+            for (const int dy : {-2, 2})
+                inMotif = inMotif || (islandAt(i.x + dx, i.y) && islandAt(i.x, i.y + dy) && islandAt(i.x + dx, i.y + dy));
+        s.motifIslands += inMotif;
+    }
+
     int oddRows = 0, oddColumns = 0;
     for (const complete::Island& i : board.islands) {
         oddRows += i.y % 2;

@@ -17,6 +17,12 @@ struct Style {
     int repairDoublePercent;
     int loopPercent;  // a step joins two islands already there, when it can
     bool core;        // a crowded core of islands on rows and columns of its own (see grow.cpp)
+    // A spot that leaves a bridge of four cells or more is likelier (long bridges on a large
+    // board); without it every length is as likely, as a small board needs.
+    bool longBridges = true;
+    // A spot that would complete a 2 x 2 lattice motif (islands two cells apart on both sides
+    // and diagonally), or a loop that would close a rectangle of four islands, is seldom taken.
+    bool offLattice = false;
 };
 
 // A grown solution: the board, its problem and the bridge count of every pair.
@@ -32,6 +38,12 @@ Grown grow(Random& rng, int width, int height, const Style& style, int target);
 // Cuts the grown solution down to the only one, changing its numbers; the search nodes of the
 // proof that it is the only one (1: settled without branching), or nullopt when it gave up.
 std::optional<std::uint64_t> cutToOne(Random& rng, Grown& grown, const Limits& limits, int repairDoublePercent);
+
+// One bridge count of the unique solution changed towards an easier puzzle (a single bridge made
+// double) or a harder one (a double made single, or a single one taken away where the islands
+// stay joined), the numbers at both ends with it; false when no pair allows it. The puzzle may
+// then have other solutions: cutToOne follows.
+bool nudge(Random& rng, Grown& grown, bool harder);
 
 inline bool overLimit(const Limits& limits)
 {

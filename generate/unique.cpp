@@ -200,6 +200,84 @@ private:
 
 }  // namespace
 
+namespace {
+
+// A bridge taken away is given back elsewhere, a single one made double (not `skip`): the numbers
+// keep their size and the share of double bridges grows, where taking bridges away alone would
+// leave a puzzle of 1s and 2s.
+void doubleOne(Random& rng, Grown& grown, std::size_t skip)
+{
+    std::vector<std::size_t> singles;
+    for (std::size_t e = 0; e < grown.problem.pairs.size(); ++e)
+        if (e != skip && grown.solution[e] == 1 && grown.problem.need[static_cast<std::size_t>(grown.problem.pairs[e].a)] < 8 &&
+            grown.problem.need[static_cast<std::size_t>(grown.problem.pairs[e].b)] < 8)
+            singles.push_back(e);
+    if (singles.empty())
+        return;
+    const std::size_t e = singles[static_cast<std::size_t>(rng.below(singles.size()))];
+    grown.solution[e] = 2;
+    ++grown.problem.need[static_cast<std::size_t>(grown.problem.pairs[e].a)];
+    ++grown.problem.need[static_cast<std::size_t>(grown.problem.pairs[e].b)];
+}
+
+}  // namespace
+
+bool nudge(Random& rng, Grown& grown, bool harder)
+{
+    const std::vector<complete::Pair>& pairs = grown.problem.pairs;
+    std::vector<int>& need = grown.problem.need;
+    const auto joinedWithout = [&](std::size_t skip) {
+        std::vector<int> parent(need.size());
+        for (std::size_t i = 0; i < parent.size(); ++i)
+            parent[i] = static_cast<int>(i);
+        const auto find = [&](int i) {
+            while (parent[static_cast<std::size_t>(i)] != i)
+                i = parent[static_cast<std::size_t>(i)] = parent[static_cast<std::size_t>(parent[static_cast<std::size_t>(i)])];
+            return i;
+        };
+        std::size_t groups = parent.size();
+        for (std::size_t e = 0; e < pairs.size(); ++e)
+            if (e != skip && grown.solution[e] > 0) {
+                const int a = find(pairs[e].a), b = find(pairs[e].b);
+                if (a != b) {
+                    parent[static_cast<std::size_t>(a)] = b;
+                    --groups;
+                }
+            }
+        return groups == 1;
+    };
+    const auto needOf = [&](int island) { return need[static_cast<std::size_t>(island)]; };
+    // Harder: a single bridge taken away first, which keeps the share of double bridges; a
+    // double made single only where none can go.
+    std::vector<std::size_t> fit, doubles;
+    for (std::size_t e = 0; e < pairs.size(); ++e) {
+        const int now = grown.solution[e];
+        const int a = needOf(pairs[e].a), b = needOf(pairs[e].b);
+        if (!harder ? now == 1 && a < 8 && b < 8 : now == 1 && a > 1 && b > 1)
+            fit.push_back(e);
+        if (harder && now == 2)
+            doubles.push_back(e);
+    }
+    for (std::vector<std::size_t>* list : {&fit, &doubles})
+        while (!list->empty()) {
+            const std::size_t k = static_cast<std::size_t>(rng.below(list->size()));
+            const std::size_t e = (*list)[k];
+            (*list)[k] = list->back();
+            list->pop_back();
+            const int now = grown.solution[e];
+            if (harder && now == 1 && !joinedWithout(e))
+                continue;
+            const int delta = harder ? -1 : 1;
+            grown.solution[e] = static_cast<std::uint8_t>(now + delta);
+            need[static_cast<std::size_t>(pairs[e].a)] += delta;
+            need[static_cast<std::size_t>(pairs[e].b)] += delta;
+            if (harder && rng.chance(75))
+                doubleOne(rng, grown, e);
+            return true;
+        }
+    return false;
+}
+
 std::optional<std::uint64_t> cutToOne(Random& rng, Grown& grown, const Limits& limits, int repairDoublePercent)
 {
     Repairer repairer(rng, grown, limits, repairDoublePercent);

@@ -217,7 +217,7 @@ Repaint startAutoSolve(PaintNow paintNow, void* context)
     return full();
 }
 
-Repaint pressUpperButton(PaintNow paintNow, void* context)
+Repaint pressUpperButton(PaintNow paintNow, void* context, RedoList* redo)
 {
     switch (puzzle.mode) {
     case modeCreate:
@@ -229,7 +229,10 @@ Repaint pressUpperButton(PaintNow paintNow, void* context)
     case modeSolveMoved:
         if (puzzle.historyLength <= 0)
             return {};
-        stepBack();
+        if (redo)
+            redo->stepBack();
+        else
+            stepBack();
         return full();
     default:
         return {};
@@ -339,7 +342,7 @@ void backToStart()
     puzzle.historyLength = 0;
 }
 
-Repaint pressLeft(int logicalX, int logicalY, PaintNow paintNow, void* context)
+Repaint pressLeft(int logicalX, int logicalY, PaintNow paintNow, void* context, RedoList* redo)
 {
     int number = 0;
     if (hitPalette(logicalX, logicalY, number)) {
@@ -360,7 +363,7 @@ Repaint pressLeft(int logicalX, int logicalY, PaintNow paintNow, void* context)
     if (hitButton(logicalX, logicalY, layout::lowerPanelButtonTop))
         return pressLowerButton();
     if (hitButton(logicalX, logicalY, layout::upperPanelButtonTop))
-        return pressUpperButton(paintNow, context);
+        return pressUpperButton(paintNow, context, redo);
     return {};
 }
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -74,6 +76,58 @@ TEST(Check, CountsTheIslandsSolutionsWhateverIsLaid)
     }
 }
 
+// The first cell in visiting order whose contents are not the same in every solution, from all of
+// them; and the first where the first two found differ, as the check once named.
+std::pair<Cell, Cell> differencesByEnumeration(const PuzzleState& state, std::size_t& solutionCount)
+{
+    const complete::Board board = assist::islandsOf(state);
+    const complete::Problem problem = complete::buildProblem(board);
+    complete::SearchLimits all;
+    all.maxSolutions = 1 << 20;
+    const complete::SearchResult result = complete::search(problem, all);
+    solutionCount = result.solutions.size();
+    std::vector<std::vector<std::uint8_t>> canvases;
+    for (const complete::Solution& solution : result.solutions) {
+        int width = 0;
+        canvases.push_back(complete::solutionCanvas(board, problem, solution, 1, width));
+    }
+    std::pair<Cell, Cell> found;
+    for (int x = 1; x <= board.width; ++x)
+        for (int y = 1; y <= board.height; ++y) {
+            const std::size_t at = static_cast<std::size_t>((y - 1) * board.width + (x - 1));
+            for (std::size_t k = 1; k < canvases.size(); ++k)
+                if (canvases[k][at] != canvases[0][at] && found.first == Cell{})
+                    found.first = {x, y};
+            if (canvases.size() >= 2 && canvases[1][at] != canvases[0][at] && found.second == Cell{})
+                found.second = {x, y};
+        }
+    return found;
+}
+
+TEST(Check, NamesTheFirstCellWhereAnySolutionsDiffer)
+{
+    std::mt19937 rng(31);
+    int several = 0, laterInTheFirstTwo = 0;
+    for (int round = 0; round < 3000 && several < 200; ++round) {
+        resetPuzzleState();
+        testing::generatePuzzle(rng, 6 + round % 3, 6 + round % 2, 25, 4);
+        const PuzzleState state = puzzle;
+        std::size_t count = 0;
+        const auto [first, firstOfTwo] = differencesByEnumeration(state, count);
+        if (count < 2)
+            continue;
+        ++several;
+        laterInTheFirstTwo += first != firstOfTwo;
+        const assist::Check check = assist::check(state, noLimits());
+        ASSERT_EQ(check.count, Count::several);
+        EXPECT_EQ(check.difference, first) << count << " solutions\n" << testing::boardPicture();
+    }
+    EXPECT_GE(several, 100);
+    // Boards where naming the first difference of two solutions would be wrong.
+    EXPECT_GE(laterInTheFirstTwo, 10);
+    std::printf("%d boards with several solutions, %d where two of them differ first later\n", several, laterInTheFirstTwo);
+}
+
 TEST(Check, AnExpiredDeadlineAnswersUnknown)
 {
     complete::SearchLimits limits;
@@ -96,12 +150,12 @@ TEST(Hint, Table)
         {"nothing laid: the double the lone 2 forces, one bridge of it", puzzle7, Hint::Kind::lay, {2, 4}, {1, 4}, {4, 4}},
         {"a single the solution doubles is doubled on its run",
          {"...2..2", ".......", ".......", "2--5..2", ".......", ".......", "...1..."}, Hint::Kind::lay, {2, 4}, {1, 4}, {4, 4}},
-        {"a double where the solution has one is wrong",
-         {"...2..2", "......H", "......H", "2==5..2", ".......", ".......", "...1..."}, Hint::Kind::remove, {7, 2}, {7, 1}, {7, 4}},
+        {"a double where the solution has one is one bridge too many",
+         {"...2..2", "......H", "......H", "2==5..2", ".......", ".......", "...1..."}, Hint::Kind::lessen, {7, 2}, {7, 1}, {7, 4}},
         {"a run between islands the solution does not join is wrong",
          {"...1...", ".......", ".......", ".1.4..1", "......|", "......|", "...2..1"}, Hint::Kind::remove, {7, 5}, {7, 4}, {7, 7}},
         {"of two wrong runs the first in visiting order is named",
-         {"...2..2", "......H", "......H", "2==5..2", "...H...", "...H...", "...1..."}, Hint::Kind::remove, {4, 5}, {4, 4}, {4, 7}},
+         {"...2..2", "......H", "......H", "2==5..2", "...H...", "...H...", "...1..."}, Hint::Kind::lessen, {4, 5}, {4, 4}, {4, 7}},
         {"done marks do not make a run wrong",
          {"...b--b", "...|..|", "...|..|", "b==5--b", ".......", ".......", "...1..."}, Hint::Kind::lay, {4, 5}, {4, 4}, {4, 7}},
         {"a missing bridge that only reaches a done island cannot be laid by a press",
@@ -132,6 +186,68 @@ TEST(Hint, AVerticalBridgeIsLaidWhereAPressCannotGoAcross)
     EXPECT_EQ(hint.press, (Cell{4, 4}));
     EXPECT_EQ(hint.from, (Cell{4, 2}));
     EXPECT_EQ(hint.to, (Cell{4, 5}));
+}
+
+// On every single run of a solution laid double, the hint takes one bridge away with a left press
+// where a press can, else with the presses that end with the single; each a move that one step
+// back takes back.
+TEST(Hint, ADoubleWhereASingleBelongsLosesOneBridge)
+{
+    std::mt19937 rng(30);
+    int runs = 0, relays = 0;
+    const auto playRun = [&](const std::vector<std::string>& rows) {
+        resetPuzzleState();
+        testing::setBoard(rows);
+        puzzle.mode = modeSolveMoved;
+        const Hint hint = assist::hint(puzzle, noLimits());
+        ASSERT_EQ(hint.kind, Hint::Kind::lessen) << testing::boardPicture();
+        ++runs;
+        relays += hint.presses.size() > 1;
+        const std::string before = testing::boardPicture();
+        for (const Hint::Button button : hint.presses)
+            (button == Hint::Button::left ? solveLeftPress : solveRightPress)(hint.press.x, hint.press.y);
+        EXPECT_EQ(puzzle.historyLength, static_cast<int>(hint.presses.size()));
+        std::string expected = before;
+        const std::size_t w = rows.front().size() + 1;
+        for (int x = hint.from.x; x <= hint.to.x; ++x)
+            for (int y = hint.from.y; y <= hint.to.y; ++y) {
+                char& c = expected[static_cast<std::size_t>(y - 1) * w + static_cast<std::size_t>(x - 1)];
+                c = c == '=' ? '-' : c == 'H' ? '|' : c;
+            }
+        EXPECT_EQ(testing::boardPicture(), expected) << before;
+        while (puzzle.historyLength > 0)
+            stepBack();
+        EXPECT_EQ(testing::boardPicture(), before);
+    };
+    for (int round = 0; round < 2000 && (runs < 60 || relays < 3); ++round) {
+        resetPuzzleState();
+        const std::vector<std::string> solution = testing::generatePuzzle(rng, 7, 7, 30, 3);
+        if (assist::check(puzzle, noLimits()).count != Count::unique)
+            continue;
+        // Each single run of the solution, laid double on the bare islands.
+        for (std::size_t y = 0; y < solution.size(); ++y)
+            for (std::size_t x = 0; x < solution[y].size(); ++x) {
+                const char c = solution[y][x];
+                const bool across = c == '-', down = c == '|';
+                if (!(across && (x == 0 || solution[y][x - 1] != '-')) && !(down && (y == 0 || solution[y - 1][x] != '|')))
+                    continue;
+                std::vector<std::string> rows = solution;
+                for (std::string& row : rows)
+                    for (char& cell : row)
+                        if (cell == '-' || cell == '=' || cell == '|' || cell == 'H')
+                            cell = '.';
+                for (std::size_t cx = x, cy = y; solution[cy][cx] == c;) {
+                    rows[cy][cx] = across ? '=' : 'H';
+                    (across ? cx : cy) += 1;
+                    if (cx >= solution[cy].size() || cy >= solution.size())
+                        break;
+                }
+                playRun(rows);
+            }
+    }
+    EXPECT_GE(runs, 60);
+    EXPECT_GE(relays, 3);
+    std::printf("%d runs, %d of them emptied and laid again\n", runs, relays);
 }
 
 // Following the hints from the bare islands lays the solution, one bridge a press, and every

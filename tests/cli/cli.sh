@@ -185,6 +185,10 @@ generate)
     grep -q '6 to 30 columns and 6 to 40 rows' err || fail "size: $(cat err)"
     expect 64 "$cli" generate 10x10 --count 0
     expect 64 "$cli" generate 10x10 --grade hard
+    expect 0 "$cli" generate 10x10 --level hard --seed 4 -o hard.blg
+    "$cli" explain hard.blg | head -1 | grep -q '^hard.blg: unique, level hard (' || fail "generate --level hard: $("$cli" explain hard.blg | head -1)"
+    expect 64 "$cli" generate 9x9 --level expert
+    grep -q 'expert level is not offered on 9x9' err || fail "expert on 9x9: $(cat err)"
     expect 2 "$cli" generate 30x40 --grade search --limit 0.001
     grep -q 'no 30x40 puzzle of the search grade found within 0.001 s' err || fail "limit: $(cat err)"
     got=0

@@ -71,6 +71,30 @@ TEST(Generate, EveryPuzzleIsUniqueAtItsGradeAndGoesThroughExportAndImport)
     EXPECT_EQ(readFile(dir / "one-back.blg"), readFile(dir / "one.blg"));
 }
 
+TEST(Generate, EveryPuzzleIsOfTheLevelAsked)
+{
+    TempDir dir;
+    struct Case {
+        const char* size;
+        const char* level;
+    } cases[] = {{"7x7", "easy"}, {"10x10", "medium"}, {"8x9", "hard"}, {"10x10", "expert"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.size) + " " + c.level);
+        const Outcome made = runTool({"generate", c.size, "--level", c.level, "--seed", "5", "--count", "2", "-o",
+                                      dir / c.level});
+        ASSERT_EQ(made.status, cli::exitSolved) << made.err;
+        const std::string stem = std::string(c.size) + "-" + c.level + "-5-";
+        const std::vector<std::string> names = sortedNames(dir, c.level);
+        ASSERT_EQ(names, (std::vector<std::string>{stem + "0001.blg", stem + "0002.blg"}));
+        for (const std::string& name : names) {
+            const std::string path = dir / c.level + "/" + name;
+            EXPECT_EQ(runTool({"analyze", path}).status, cli::exitSolved);
+            const Outcome explained = runTool({"explain", path});
+            EXPECT_TRUE(explained.out.starts_with(path + ": unique, level " + c.level + " (")) << explained.out;
+        }
+    }
+}
+
 TEST(Generate, TheSameSeedGivesTheSameBytesWithOneJobOrFour)
 {
     TempDir dir;
@@ -130,6 +154,11 @@ TEST(Generate, RefusesWhatItCannotMake)
         {{"generate", "10x10x2"}, "not '10x10x2'"},
         {{"generate", "10x10", "12x12"}, "one input file only"},
         {{"generate", "10x10", "--grade", "hard"}, "--grade takes deduction, trial or search, not 'hard'"},
+        {{"generate", "10x10", "--level", "hardest"}, "--level takes easy, medium, hard or expert, not 'hardest'"},
+        {{"generate", "10x10", "--level", "hard", "--grade", "trial"}, "--level and --grade are two ways"},
+        {{"generate", "7x7", "--level", "expert"}, "the expert level is not offered on 7x7"},
+        {{"generate", "11x9", "--level", "expert"}, "not offered on 11x9: it is made only on boards of 100 to 400 cells"},
+        {{"generate", "30x40", "--level", "expert"}, "the expert level is not offered on 30x40"},
         {{"generate", "10x10", "--count", "0"}, "--count takes a whole number from 1 to 1000000, not '0'"},
         {{"generate", "10x10", "--count", "-2"}, "not '-2'"},
         {{"generate", "10x10", "--islands", "1"}, "--islands takes a whole number from 2 to 25 on 10x10, not '1'"},

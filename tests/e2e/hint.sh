@@ -12,7 +12,7 @@ printf '%s\n' ...2..2 ....... ....... 2..5..2 ....... ....... ...1... >"$E2E_OUT
 e2e_start_program "$E2E_OUT/p.blg"
 
 # Two presses double the run down the right side, one bridge too many: the hint names it, and
-# Return takes its default button, 外す.
+# Return takes its default button, 1本外す, which leaves the single as a third press there would.
 click_cell 7 2
 click_cell 7 2
 expect_cell 7 2 $ATLAS_V2
@@ -20,14 +20,14 @@ tools_item h
 focus_dialog '^kovra$'
 window_key Return
 e2e_settle
-expect_cell 7 2 $ATLAS_EMPTY_SOLVE
-save_as hint-removed.blg
+expect_cell 7 2 $ATLAS_V1
+save_as hint-lessened.blg
 restart "$E2E_OUT/p.blg"
 click_cell 7 2
 click_cell 7 2
-click_cell 7 2 3
-save_as hand-removed.blg
-cmp "$E2E_OUT/hint-removed.blg" "$E2E_OUT/hand-removed.blg" || fail "removed by the hint differs from by hand"
+click_cell 7 2
+save_as hand-lessened.blg
+cmp "$E2E_OUT/hint-lessened.blg" "$E2E_OUT/hand-lessened.blg" || fail "lessened by the hint differs from by hand"
 
 # On the bare islands the hint lays one bridge of the double the lone 2 at the left forces.
 restart "$E2E_OUT/p.blg"

@@ -6,7 +6,7 @@ CLI=${E2E_KOVRA_CLI:?path of the kovra-cli binary}
 
 e2e_start
 
-# A new 10 x 10 puzzle of the middle grade: one solution, in solve mode with no move.
+# A new 10 x 10 puzzle of the middle level: one solution, in solve mode with no move.
 tools_item n
 focus_dialog '^新しい問題$'
 window_key ctrl+a
@@ -16,8 +16,10 @@ type_text 10
 window_key Return
 e2e_settle
 save_as new.blg
-[ "$("$CLI" analyze "$E2E_OUT/new.blg")" = "$E2E_OUT/new.blg: unique (trial)" ] ||
+"$CLI" analyze --level "$E2E_OUT/new.blg" | grep -q "^$E2E_OUT/new.blg: unique" ||
     fail "the new puzzle: $("$CLI" analyze "$E2E_OUT/new.blg")"
+"$CLI" analyze --level "$E2E_OUT/new.blg" | grep -q '^  level: medium ' ||
+    fail "the new puzzle's level: $("$CLI" analyze --level "$E2E_OUT/new.blg")"
 "$CLI" show "$E2E_OUT/new.blg" | grep -qx 'mode: 1' || fail "the new puzzle is not in solve mode without a move"
 "$CLI" show "$E2E_OUT/new.blg" | grep -qx 'boardWidth: 10' || fail "the new puzzle is not 10 wide"
 
@@ -34,7 +36,7 @@ cmp "$E2E_OUT/pasted.blg" "$E2E_OUT/imported.blg" || fail "the pasted puzzle dif
 # The export of the window's picture is what kovra --export writes for the saved puzzle.
 click_cell 1 1
 tools_item e
-focus_dialog '^名前を付けて保存$'
+focus_dialog '^書き出し$'
 type_text "$E2E_OUT/window.png"
 window_key Return
 for _ in $(seq 50); do [ -s "$E2E_OUT/window.png" ] && break; sleep 0.1; done

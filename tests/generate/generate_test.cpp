@@ -3,6 +3,7 @@
 // same seed on any thread.
 #include "generate/generate.h"
 #include "generate/random.h"
+#include "human/human.h"
 
 #include <gtest/gtest.h>
 
@@ -229,6 +230,94 @@ TEST(Generate, BridgesAsLongAsThePeersAt20x20)
     }
 }
 
+// The desktop peer's puzzles at 10 x 10, at its presets' defaults (level_bench, 200 puzzles each):
+// d0 beside easy, d1 beside medium, d2 beside hard and expert.
+struct PeerFigures {
+    double islandsPer100, onesAndTwos, doubles, fill, rowParity, columnParity, loops;
+};
+constexpr PeerFigures peerAt10x10[] = {
+    {19.5, 39.2, 55.4, 0.33, 61.2, 61.6, 0.29},
+    {20.7, 41.4, 48.0, 0.33, 63.5, 63.4, 0.28},
+    {20.2, 43.7, 43.8, 0.34, 62.4, 62.9, 0.29},
+    {20.2, 43.7, 43.8, 0.34, 62.4, 62.9, 0.29},
+};
+
+// A fixed batch of each level at 10 x 10 against the peer's figures there: every puzzle unique, of
+// its level and of a layout of its own; about as many islands; no more 1s and 2s, no fewer double
+// bridges (expert puzzles keep fewer: they are grown with more single bridges, which is what makes
+// them hard enough, and this leaves them out); no lattice (islands filling the crossings of their
+// rows and columns, 2 x 2 motifs, one parity of rows or columns, rectangles of bridges). Trivial
+// puzzles of a few 1s and 2s, a lattice, or the same puzzle again fail here.
+TEST(Generate, LevelsAt10x10AreShapedLikeThePeers)
+{
+    using human::Level;
+    for (const Level level : {Level::easy, Level::medium, Level::hard, Level::expert}) {
+        SCOPED_TRACE(human::levelName(level));
+        const int batch = level == Level::expert ? 4 : 16;
+        Request request = requestOf(10, 10, Grade::trial);
+        request.level = level;
+        std::set<std::vector<int>> layouts;
+        double islands = 0, onesAndTwos = 0, bridges = 0, doubles = 0, motif = 0, fill = 0, rows = 0, columns = 0,
+               loops = 0;
+        for (int k = 0; k < batch; ++k) {
+            const std::optional<Puzzle> p = generate(request, puzzleSeed(10, static_cast<std::uint64_t>(k)));
+            ASSERT_TRUE(p);
+            const complete::SearchResult found = complete::search(complete::buildProblem(p->board));
+            ASSERT_EQ(complete::countOf(found), complete::Count::unique);
+            EXPECT_EQ(found.solutions[0], p->solution);
+            EXPECT_EQ(human::levelOf(p->board), level) << "puzzle " << k;
+            std::vector<int> layout;
+            for (const complete::Island& i : p->board.islands)
+                layout.insert(layout.end(), {i.x, i.y});
+            EXPECT_TRUE(layouts.insert(layout).second) << "puzzle " << k << " repeats a layout";
+            const Shape s = shapeOf(p->board, p->solution);
+            islands += s.islands;
+            onesAndTwos += s.onesAndTwos;
+            bridges += s.bridges;
+            doubles += s.doubles;
+            motif += s.motifIslands;
+            fill += static_cast<double>(s.islands) / (s.rowsUsed * s.columnsUsed);
+            rows += 100.0 * s.sameRowParity / s.islands;
+            columns += 100.0 * s.sameColumnParity / s.islands;
+            loops += s.rectangleLoops;
+        }
+        const PeerFigures& peer = peerAt10x10[static_cast<int>(level)];
+        EXPECT_NEAR(islands / batch, peer.islandsPer100, 0.2 * peer.islandsPer100);
+        EXPECT_LE(100 * onesAndTwos / islands, peer.onesAndTwos + 5);
+        if (level != Level::expert) {
+            EXPECT_GE(100 * doubles / bridges, peer.doubles - 10);
+        }
+        EXPECT_LE(fill / batch, peer.fill + 0.05);
+        EXPECT_LE(100 * motif / islands, 4);
+        EXPECT_LE(rows / batch, peer.rowParity + 5);
+        EXPECT_LE(columns / batch, peer.columnParity + 5);
+        EXPECT_LE(loops / batch, 1.5 * peer.loops);
+    }
+}
+
+TEST(Generate, ExpertOnlyWhereItIsFoundQuickly)
+{
+    Request request = requestOf(7, 7, Grade::trial);
+    request.level = human::Level::expert;
+    EXPECT_FALSE(offered(request));
+    request.width = request.height = 10;
+    EXPECT_TRUE(offered(request));
+    request.width = request.height = 20;
+    EXPECT_TRUE(offered(request));
+    request.width = 21;
+    EXPECT_FALSE(offered(request));
+    request.width = 30;
+    request.height = 40;
+    EXPECT_FALSE(offered(request));
+    request.level = human::Level::hard;
+    request.width = 6;
+    request.height = 6;
+    EXPECT_TRUE(offered(request));
+    EXPECT_EQ(levelIslands(7, 7), 12);
+    EXPECT_EQ(levelIslands(10, 10), 20);
+    EXPECT_EQ(levelIslands(30, 40), 102);
+}
+
 TEST(Generate, ShapeMeasures)
 {
     // 12 x 13: a 1 and a 2 on the top row joined over 4 cells, the 2 joined to a 1 at the foot
@@ -252,6 +341,31 @@ TEST(Generate, ShapeMeasures)
     EXPECT_EQ(s.blocks, 4);
     EXPECT_EQ(s.emptyBlocks, 2);
     EXPECT_EQ(s.largestEmptySquare, 11);
+    EXPECT_EQ(s.onesAndTwos, 3);
+    EXPECT_EQ(s.doubles, 0);
+    EXPECT_EQ(s.rowsUsed, 2);
+    EXPECT_EQ(s.columnsUsed, 2);
+    EXPECT_EQ(s.motifIslands, 0);
+    EXPECT_EQ(s.rectangleLoops, 0);
+
+    // A 2 x 2 motif at the top left joined all round (its top side double), a 3 to its right on
+    // the top row, and a fourth corner (5, 3) missing from the square to its right: one rectangle
+    // loop, four islands in a motif, not (5, 1).
+    complete::Board motif;
+    motif.width = motif.height = 6;
+    motif.islands = {{1, 1, 3}, {3, 1, 5}, {5, 1, 1}, {1, 3, 2}, {3, 3, 2}};
+    const complete::Problem motifProblem = complete::buildProblem(motif);
+    complete::Solution motifSolution(motifProblem.pairs.size(), 1);
+    for (std::size_t e = 0; e < motifProblem.pairs.size(); ++e)
+        if (motifProblem.pairs[e].a == 0 && motifProblem.pairs[e].horizontal)
+            motifSolution[e] = 2;
+    const Shape m = shapeOf(motif, motifProblem, motifSolution);
+    EXPECT_EQ(m.motifIslands, 4);
+    EXPECT_EQ(m.rectangleLoops, 1);
+    EXPECT_EQ(m.doubles, 1);
+    EXPECT_EQ(m.onesAndTwos, 3);
+    EXPECT_EQ(m.rowsUsed, 2);
+    EXPECT_EQ(m.columnsUsed, 3);
     EXPECT_TRUE(parityWithin(s));  // too few islands to count
     Shape lattice;
     lattice.islands = 20;

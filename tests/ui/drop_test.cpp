@@ -54,9 +54,11 @@ protected:
     void settle() { ASSERT_TRUE(app->view()->saveProblem(path("settled.blg"), nullptr)); }
 
     // Drags `urls` over the view and drops them, as the window system delivers it: to the
-    // widget under the point that takes drops. Returns whether the drag was taken.
+    // widget under the point that takes drops, then lets what the drop queued run. Returns
+    // whether the drag was taken. The drop is answered before any box shows.
     bool drop(const QList<QUrl>& urls)
     {
+        ModalWatch watch;
         QMimeData data;
         data.setUrls(urls);
         QWidget* target = app->view()->viewport();
@@ -69,9 +71,24 @@ protected:
         QApplication::sendEvent(target, &enter);
         QDropEvent dropped(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(target, &dropped);
+        EXPECT_FALSE(watch.shown) << "a box showed before the drop was answered";
         EXPECT_EQ(enter.isAccepted(), dropped.isAccepted());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
         return dropped.isAccepted();
     }
+
+    // Notes whether a modal window shows while it lives.
+    struct ModalWatch : QObject {
+        ModalWatch() { qApp->installEventFilter(this); }
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Show && watched->isWidgetType() &&
+                static_cast<QWidget*>(watched)->isModal())
+                shown = true;
+            return false;
+        }
+        bool shown = false;
+    };
 
     QTemporaryDir dir;
 };
@@ -105,6 +122,19 @@ TEST_F(DropTest, UnreadablePuzzleFileShowsMessageThree)
         EXPECT_TRUE(drop({QUrl::fromLocalFile(path(name))}));
         EXPECT_EQ(puzzle.messageIndex, 3);
     }
+}
+
+// A file that cannot be opened only sets the status message: the next drop asks nothing.
+TEST_F(DropTest, AFailedReadLeavesNothingToSave)
+{
+    settle();
+    ASSERT_TRUE(drop({QUrl::fromLocalFile(path("absent.blg"))}));
+    EXPECT_EQ(puzzle.messageIndex, 3);
+    paint();
+    EXPECT_FALSE(app->view()->isModified());
+    const QString asked = modal::catchMessageBox(app->frame(), [&] { drop({QUrl::fromLocalFile(path("game.blg"))}); });
+    EXPECT_EQ(asked, QString());
+    EXPECT_EQ(puzzle.grid[2][1], cellHorizontal2);
 }
 
 TEST_F(DropTest, AnythingElseIsRefusedAndChangesNothing)

@@ -1,7 +1,10 @@
 #include "ui/app/kovraapp.h"
 #include "ui/system/texts.h"
 
+#include "running_app.h"
+
 #include <QApplication>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -28,6 +31,8 @@ int main(int argc, char** argv)
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(settings.path()));
     kovra::ui::useJapaneseLocale();
     QApplication application(argc, argv);
+    kovra::ui::testSettingsPath() = settings.path();
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
     kovra::ui::setUpApplication(application);
     kovra::ui::installJapaneseTexts(application);
     ::testing::InitGoogleTest(&argc, argv);

@@ -14,6 +14,14 @@
 
 namespace kovra::ui {
 
+// Where the program's settings go during the tests, never the user's own: a folder of the run,
+// set by main() and set back by a test that moves them elsewhere for a while.
+inline QString& testSettingsPath()
+{
+    static QString path;
+    return path;
+}
+
 class RunningApp : public ::testing::Test {
 protected:
     void SetUp() override

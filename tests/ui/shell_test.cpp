@@ -165,15 +165,15 @@ TEST_F(ShellTest, MenuCaptionsAndIds)
         "印刷ﾌﾟﾚﾋﾞｭｰ(&V)=57609", "ﾌﾟﾘﾝﾀの設定(&R)...=57606", "-", "終了(&X)=57665",
         "ｻｲｽﾞ変更(&S)=32771", "表示(&V)", "拡大(&I)=32800", "縮小(&O)=32801", "100%(&0)=32802",
         "窓に合わせる(&F)=32803", "-", "誤りを表示(&M)=32804", "完成を知らせる(&S)=32805", "ﾂｰﾙ(&T)", "新しい問題(&N)...=32775", "解を調べる(&C)=32776",
-        "ヒント(&H)=32777", "-", "ｸﾘｯﾌﾟﾎﾞｰﾄﾞから読み込む(&V)=32778", "URLをｺﾋﾟｰ(&U)=32779", "-",
+        "ヒント(&H)=32777", "1つ進む(&Y)\tCtrl+Y=32790", "-", "ｸﾘｯﾌﾟﾎﾞｰﾄﾞから読み込む(&V)=32778", "URLをｺﾋﾟｰ(&U)=32779", "-",
         "書き出し(&E)...=32780", "ﾍﾙﾌﾟ(&H)", "ﾙｰﾙ説明(&R)=32772", "-", "操作説明(作成時)(&M)=32773",
         "操作説明(解答時)(&A)=32774", "-", "ﾊﾞｰｼﾞｮﾝ情報(&V)=57664",
     };
     EXPECT_EQ(seen, expected);
 }
 
-// Every key of the window is the accelerator table's, the ﾂｰﾙ menu's items included (they have
-// none): nothing added, nothing taken away.
+// Every key of the window is the accelerator table's, with Ctrl+Y for ﾂｰﾙ → 1つ進む; the menu's
+// items have none of their own (1つ進む only names its key): nothing else added or taken away.
 TEST_F(ShellTest, AcceleratorsAreTheTable)
 {
     QStringList keys;
@@ -185,7 +185,7 @@ TEST_F(ShellTest, AcceleratorsAreTheTable)
         "Ctrl+N=57600", "Ctrl+O=57601", "Ctrl+S=57603", "Ctrl+P=57607", "Ctrl+Z=57643", "Alt+Backspace=57643",
         "Ctrl+X=57635", "Shift+Del=57635", "Ctrl+C=57634", "Ctrl+Ins=57634", "Ctrl+V=57637", "Shift+Ins=57637",
         "F6=57680", "Shift+F6=57681", "Ctrl++=32800", "Ctrl+==32800", "Ctrl+-=32801",
-        "Ctrl+0=32802",
+        "Ctrl+0=32802", "Ctrl+Y=32790",
     };
     expected.sort();
     EXPECT_EQ(keys, expected);

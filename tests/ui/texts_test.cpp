@@ -1,5 +1,6 @@
 // Qt's own dialogs as the window opens them: Japanese throughout, and the file dialog's detail
 // columns as wide as what they show.
+#include "ui/system/texts.h"
 #include "ui/window/commands.h"
 
 #include "modal.h"
@@ -13,6 +14,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPageSize>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QStandardItemModel>
@@ -91,6 +93,32 @@ TEST_F(QtDialogTest, PrintPreviewAndPageSetupSpeakJapanese)
     EXPECT_TRUE(english.isEmpty()) << english.join(QLatin1Char('\n')).toStdString();
 }
 
+// Papers the catalogue names in English are Japanese in every list of papers.
+TEST_F(QtDialogTest, PaperNamesAreJapanese)
+{
+    struct Case {
+        QPageSize::PageSizeId id;
+        const char* name;
+    } cases[] = {
+        {QPageSize::A3Extra, "A3 エクストラ"}, {QPageSize::A4Extra, "A4 エクストラ"}, {QPageSize::A4Plus, "A4 プラス"},
+        {QPageSize::A4Small, "A4 スモール"},  {QPageSize::A5Extra, "A5 エクストラ"}, {QPageSize::B5Extra, "B5 エクストラ"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(QPageSize(c.id).name(), QString::fromUtf8(c.name));
+
+    QStringList papers;
+    modal::onNextModal([&](QWidget* dialog) {
+        if (auto* combo = dialog->findChild<QComboBox*>(QStringLiteral("pageSizeCombo")))
+            for (int i = 0; i < combo->count(); ++i)
+                papers << combo->itemText(i);
+        QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
+    });
+    app->router().route(ID_FILE_PRINT_SETUP);
+    EXPECT_TRUE(papers.contains(QStringLiteral("A4 エクストラ"))) << papers.join(QLatin1Char(',')).toStdString();
+    for (const QString& paper : papers)
+        EXPECT_FALSE(paper.contains(QRegularExpression(QStringLiteral("\\b(Extra|Plus|Small)\\b")))) << paper.toStdString();
+}
+
 // The page bounds on a picture of the page preview: its paper is the palette's lightest colour.
 QRect paperIn(const QImage& picture, QRgb paper)
 {
@@ -128,7 +156,7 @@ TEST_F(QtDialogTest, PageSetupPreviewsItsOwnPage)
     EXPECT_GT(landscape.width(), landscape.height());
 }
 
-TEST_F(QtDialogTest, FileDialogShowsJapaneseSizesAndWholeColumnsAtAnyWidth)
+TEST_F(QtDialogTest, FileDialogShowsJapaneseSizesTypesAndNamesAtAnyWidth)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
@@ -142,7 +170,7 @@ TEST_F(QtDialogTest, FileDialogShowsJapaneseSizesAndWholeColumnsAtAnyWidth)
     QTemporaryDir settings;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
 
-    QStringList sizes;
+    QStringList sizes, types;
     std::vector<std::string> cut;
     modal::onNextModal([&](QWidget* modalWidget) {
         auto* dialog = qobject_cast<QFileDialog*>(modalWidget);
@@ -164,18 +192,32 @@ TEST_F(QtDialogTest, FileDialogShowsJapaneseSizesAndWholeColumnsAtAnyWidth)
             return true;
         };
         EXPECT_TRUE(QTest::qWaitFor(loaded, 5000));
-        for (int row = 0; row < model->rowCount(details->rootIndex()); ++row)
+        for (int row = 0; row < model->rowCount(details->rootIndex()); ++row) {
             sizes << model->index(row, 1, details->rootIndex()).data().toString();
+            if (model->index(row, 0, details->rootIndex()).data().toString().endsWith(QLatin1String(".blg")))
+                types << model->index(row, 2, details->rootIndex()).data().toString();
+        }
 
+        // The name column is never narrower than its least; the others are whole where the view
+        // has room for them beside it.
         const QAbstractItemView* view = details;  // sizeHintForColumn is public there
         QHeaderView* header = details->header();
-        for (int width : {360, 640, 1200}) {
+        const int least = fileNameColumnLeast(details);
+        for (int width : {360, 420, 640, 1200}) {
             dialog->resize(width, 480);
-            QTest::qWait(50);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return details->viewport()->width() < width && header->sectionSize(0) >= least; }, 5000));
+            const std::string at = "width " + std::to_string(width);
+            if (header->sectionSize(0) < least)
+                cut.push_back(at + ", names: " + std::to_string(header->sectionSize(0)) + " < " + std::to_string(least));
+            int wanted = 0;
+            for (int column = 1; column <= 3; ++column)
+                wanted += std::max(view->sizeHintForColumn(column), header->sectionSizeHint(column));
+            if (details->viewport()->width() < least + wanted)
+                continue;
             for (int column = 1; column <= 3; ++column) {
                 const int needed = std::max(view->sizeHintForColumn(column), header->sectionSizeHint(column));
                 if (header->sectionSize(column) < needed)
-                    cut.push_back("width " + std::to_string(width) + ", column " + std::to_string(column) + ": " +
+                    cut.push_back(at + ", column " + std::to_string(column) + ": " +
                                   std::to_string(header->sectionSize(column)) + " < " + std::to_string(needed));
             }
         }
@@ -192,12 +234,13 @@ TEST_F(QtDialogTest, FileDialogShowsJapaneseSizesAndWholeColumnsAtAnyWidth)
                                        .toByteArray()));
     for (int column = 0; column < 4; ++column)
         EXPECT_EQ(saved.sectionResizeMode(column), QHeaderView::Interactive) << column;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
-                       QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, testSettingsPath());
 
     sizes.sort();
     EXPECT_EQ(sizes, QStringList({QString(), QStringLiteral("2.93 Kバイト"), QStringLiteral("69 バイト")}));
     EXPECT_TRUE(cut.empty()) << cut.front();
+    // Named as the installed desktop names the type, whether Kovra is installed or not.
+    EXPECT_EQ(types, QStringList({QStringLiteral("Kovra の問題ファイル"), QStringLiteral("Kovra の問題ファイル")}));
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
-// The new-puzzle dialog of the ﾂｰﾙ menu: a board size as the size dialog takes it, and how hard.
+// The new-puzzle dialog of the ﾂｰﾙ menu: a board size as the size dialog takes it, and the level a
+// person needs to solve it.
 #pragma once
 
-#include "complete/complete.h"
+#include "human/human.h"
 
 #include <QDialog>
 
@@ -20,11 +21,11 @@ public:
 
     int m_width = 0;
     int m_height = 0;
-    complete::Grade m_grade = complete::Grade::trial;
+    human::Level m_level = human::Level::medium;
 
     QLineEdit* widthEdit() const { return m_widthEdit; }
     QLineEdit* heightEdit() const { return m_heightEdit; }
-    QRadioButton* gradeButton(complete::Grade grade) const { return m_grades[static_cast<int>(grade)]; }
+    QRadioButton* levelButton(human::Level level) const { return m_levels[static_cast<int>(level)]; }
 
 protected:
     void accept() override;
@@ -32,7 +33,7 @@ protected:
 private:
     QLineEdit* m_widthEdit;
     QLineEdit* m_heightEdit;
-    QRadioButton* m_grades[3];  // by complete::Grade: deduction, trial, search
+    QRadioButton* m_levels[4];  // by human::Level: easy, medium, hard, expert
 };
 
 }  // namespace kovra::ui

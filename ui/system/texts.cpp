@@ -9,15 +9,19 @@
 #include <QLayout>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QMimeDatabase>
+#include <QFileInfo>
 #include <QPageLayout>
 #include <QPainter>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTranslator>
 #include <QTreeView>
 
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <vector>
 
 namespace kovra::ui {
 
@@ -44,6 +48,20 @@ constexpr OwnText qtGaps[] = {
     {"QPrintPropertiesWidget", "Advanced", "詳細設定"},
     {"QPrintPropertiesWidget", "There are conflicts in some options. Please fix them.",
      "矛盾するオプションがあります。直してください。"},
+};
+
+// Names the catalogue leaves in English (it has "A4 Extra" for "A4 Extra"); asked before it.
+constexpr OwnText qtEnglish[] = {
+    {"QPageSize", "A3 Extra", "A3 エクストラ"},
+    {"QPageSize", "A4 Extra", "A4 エクストラ"},
+    {"QPageSize", "A4 Plus", "A4 プラス"},
+    {"QPageSize", "A4 Small", "A4 スモール"},
+    {"QPageSize", "A5 Extra", "A5 エクストラ"},
+    {"QPageSize", "B5 Extra", "B5 エクストラ"},
+    {"QPageSize", "Legal Extra", "リーガル エクストラ"},
+    {"QPageSize", "Letter Extra", "レター エクストラ"},
+    {"QPageSize", "Letter Plus", "レター プラス"},
+    {"QPageSize", "Letter Small", "レター スモール"},
 };
 
 // The file layer's own reasons (the system's come from strerror).
@@ -76,15 +94,41 @@ private:
     const QTranslator* m_catalogue;
 };
 
+// Answers only the texts of qtEnglish, installed after the catalogue so that it is asked first.
+class CatalogueOverride : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* sourceText, const char*, int) const override
+    {
+        if (!context || !sourceText)
+            return {};
+        for (const OwnText& text : qtEnglish)
+            if (std::strcmp(context, text.context) == 0 && std::strcmp(sourceText, text.source) == 0)
+                return QString::fromUtf8(text.japanese);
+        return {};
+    }
+};
+
 // Qt writes file sizes with the locale's word for bytes ("69 バイト") but the binary prefixes
-// in English ("2.93 KiB"), never through a translation; the size column is rewritten here.
+// in English ("2.93 KiB"), never through a translation; the size column is rewritten here. A
+// puzzle file's type comes from the desktop's MIME database, which knows *.blg only once Kovra is
+// installed; before that it is named here as the installed type names it.
 class JapaneseSizes : public QIdentityProxyModel {
 public:
     using QIdentityProxyModel::QIdentityProxyModel;
     QVariant data(const QModelIndex& index, int role) const override
     {
         QVariant value = QIdentityProxyModel::data(index, role);
-        if (role != Qt::DisplayRole || index.column() != sizeColumn)
+        if (role != Qt::DisplayRole)
+            return value;
+        if (index.column() == typeColumn) {
+            const QString name = index.siblingAtColumn(0).data().toString();
+            if (QFileInfo(name).suffix().compare(QLatin1String("blg"), Qt::CaseInsensitive) == 0 && !puzzleTypeKnown())
+                return QStringLiteral("Kovra の問題ファイル");
+            return value;
+        }
+        if (index.column() != sizeColumn)
             return value;
         QString text = value.toString();
         static constexpr const char* units[] = {"KiB", "MiB", "GiB", "TiB", "PiB", "EiB"};
@@ -97,6 +141,98 @@ public:
     }
 
     static constexpr int sizeColumn = 1;
+    static constexpr int typeColumn = 2;
+
+private:
+    static bool puzzleTypeKnown()
+    {
+        static const bool known = !QMimeDatabase().mimeTypeForFile(QStringLiteral("x.blg"), QMimeDatabase::MatchExtension).isDefault();
+        return known;
+    }
+};
+
+// The detail view's columns: the name column at least `nameChars` digits wide whatever the
+// dialog's width, the size, type and date columns as wide as what they show where there is room,
+// and narrower (their texts elided) where there is not, before the name column gives way.
+class DetailColumns : public QObject {
+public:
+    static constexpr int nameChars = 20;
+
+    DetailColumns(QTreeView* view) : QObject(view), m_view(view)
+    {
+        QHeaderView* header = view->header();
+        header->setStretchLastSection(false);
+        for (int column = 0; column < header->count(); ++column)
+            header->setSectionResizeMode(column, QHeaderView::Interactive);
+        view->viewport()->installEventFilter(this);
+        // Types and dates load a little after the rows, from a worker.
+        QAbstractItemModel* model = view->model();
+        connect(model, &QAbstractItemModel::layoutChanged, this, &DetailColumns::later);
+        connect(model, &QAbstractItemModel::modelReset, this, &DetailColumns::later);
+        connect(model, &QAbstractItemModel::rowsInserted, this, &DetailColumns::later);
+        connect(model, &QAbstractItemModel::dataChanged, this, &DetailColumns::later);
+        later();
+    }
+
+    // The characters beside the file's icon, with the cell's margins.
+    static int nameWidth(const QTreeView* view)
+    {
+        const int icon = view->iconSize().isValid() ? view->iconSize().width()
+                                                    : view->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, view);
+        return view->fontMetrics().horizontalAdvance(QString(nameChars, u'0')) + icon + 16;
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize)
+            arrange();
+        return false;
+    }
+
+private:
+    void later()
+    {
+        if (!m_pending) {
+            m_pending = true;
+            QMetaObject::invokeMethod(this, [this] { arrange(); }, Qt::QueuedConnection);
+        }
+    }
+
+    void arrange()
+    {
+        m_pending = false;
+        QHeaderView* header = m_view->header();
+        const QAbstractItemView* items = m_view;  // sizeHintForColumn is public there
+        const int columns = header->count();
+        if (columns < 2)
+            return;
+        std::vector<int> wanted(static_cast<std::size_t>(columns), 0);
+        int others = 0;
+        for (int column = 1; column < columns; ++column) {
+            const int want = header->isSectionHidden(column)
+                                 ? 0
+                                 : std::max(items->sizeHintForColumn(column), header->sectionSizeHint(column));
+            wanted[static_cast<std::size_t>(column)] = want;
+            others += want;
+        }
+        const int room = m_view->viewport()->width();
+        const int name = std::max(nameWidth(m_view), room - others);
+        // What the name column leaves is shared in proportion to what each column wants.
+        const int left = std::max(0, room - name);
+        for (int column = 1; column < columns; ++column) {
+            const int want = wanted[static_cast<std::size_t>(column)];
+            const int width = others <= left ? want : (others > 0 ? want * left / others : 0);
+            header->resizeSection(column, std::max(width, header->minimumSectionSize()));
+        }
+        int rest = room;
+        for (int column = 1; column < columns; ++column)
+            if (!header->isSectionHidden(column))
+                rest -= header->sectionSize(column);
+        header->resizeSection(0, std::max(name, rest));
+    }
+
+    QTreeView* m_view;
+    bool m_pending = false;
 };
 
 // Qt's page setup (its own dialog, the printer's properties, the preview's page setup) previews
@@ -252,6 +388,7 @@ void installJapaneseTexts(QApplication& application)
     QApplication::installTranslator(new GapFiller(loaded ? catalogue : nullptr, &application));
     if (loaded)
         QApplication::installTranslator(catalogue);
+    QApplication::installTranslator(new CatalogueOverride(&application));
     application.installEventFilter(new SamplePages(&application));
 }
 
@@ -259,12 +396,10 @@ void prepareFileDialog(QFileDialog& dialog)
 {
     dialog.setProxyModel(new JapaneseSizes(&dialog));
     // Qt sizes the columns for English texts once, when the dialog is built; Japanese dates and
-    // type names are wider. Sized to their contents they follow every row as it loads.
+    // type names are wider.
     if (auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        new DetailColumns(details);
         QHeaderView* header = details->header();
-        header->setStretchLastSection(false);
-        for (int column = 0; column < header->count(); ++column)
-            header->setSectionResizeMode(column, column == 0 ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
         // Qt keeps the header's state for the next file dialog of every Qt program: the widths
         // are left to it, the modes are not.
         QObject::connect(&dialog, &QDialog::finished, header, [header] {
@@ -272,6 +407,11 @@ void prepareFileDialog(QFileDialog& dialog)
                 header->setSectionResizeMode(column, QHeaderView::Interactive);
         });
     }
+}
+
+int fileNameColumnLeast(const QTreeView* view)
+{
+    return DetailColumns::nameWidth(view);
 }
 
 QString windowReason(const std::string& reason)

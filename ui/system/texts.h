@@ -10,6 +10,7 @@
 
 class QApplication;
 class QFileDialog;
+class QTreeView;
 
 namespace kovra::ui {
 
@@ -18,10 +19,14 @@ namespace kovra::ui {
 // loads the catalogue, and speaks English.
 void installJapaneseTexts(QApplication& application);
 
-// A file dialog as the window opens one (read, save, export): sizes in Japanese units, and the
-// detail view's size, type and date columns always as wide as what they show, the name column
-// taking the rest. Call after the dialog is built and before it is shown.
+// A file dialog as the window opens one (read, save, export): sizes in Japanese units, puzzle
+// files' type named where the desktop does not know it, and the detail view's name column at
+// least 20 digits wide (beside the icon) at any width, the size, type and date columns as wide as what they show
+// where there is room and elided where there is not. Call after the dialog is built and before
+// it is shown.
 void prepareFileDialog(QFileDialog& dialog);
+// The least width of the name column in that view.
+int fileNameColumnLeast(const QTreeView* view);
 
 // A reason the file layer gave, as the window shows it: its own plain reasons in Japanese, the
 // system's (strerror) as the system words them.

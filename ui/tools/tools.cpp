@@ -6,9 +6,11 @@
 #include "fileio/fileio.h"
 #include "formats/formats.h"
 #include "generate/generate.h"
+#include "human/human.h"
 #include "play/play.h"
 #include "ui/dialogs/newpuzzledlg.h"
 #include "ui/picture/export.h"
+#include "ui/system/reasons.h"
 #include "ui/system/texts.h"
 #include "ui/window/commands.h"
 #include "ui/window/kovraview.h"
@@ -22,17 +24,19 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFutureWatcher>
 #include <QMenu>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QSettings>
+#include <QToolTip>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <optional>
 #include <random>
+#include <system_error>
 
 namespace kovra::ui {
 
@@ -40,6 +44,8 @@ namespace {
 
 // The progress window waits this long, so quick work shows none.
 constexpr int progressDelayMs = 500;
+// How long the word that the URL was copied stays.
+constexpr int urlConfirmMs = 1500;
 // The most text the clipboard read takes, as import takes from a file.
 constexpr std::size_t largestPastedText = 1 << 20;
 
@@ -56,6 +62,17 @@ const char* gradeText(complete::Grade grade)
 QString cellText(const assist::Cell& cell)
 {
     return QStringLiteral("左から%1列目、上から%2行目").arg(cell.x).arg(cell.y);
+}
+
+PointedSpan spanOf(const assist::Cell& from, const assist::Cell& to)
+{
+    return {from.x, from.y, to.x, to.y};
+}
+
+// The run a hint names with its islands, or the cell pressed where it is no whole run.
+PointedSpan spanOfHint(const assist::Hint& hint)
+{
+    return hint.from == assist::Cell{} ? spanOf(hint.press, hint.press) : spanOf(hint.from, hint.to);
 }
 
 const QString tooLong = QStringLiteral("10秒以内に解を調べきれませんでした。");
@@ -88,7 +105,8 @@ complete::SearchLimits limitsFor(const std::atomic<bool>& stop, std::chrono::mil
 
 }  // namespace
 
-CTools::CTools(CKovraView& view, CMainFrame* frame) : m_view(view), m_frame(frame)
+CTools::CTools(CKovraView& view, CMainFrame* frame)
+    : m_view(view), m_frame(frame), m_startThread([](std::function<void()> body) { return std::thread(std::move(body)); })
 {
     m_view.attachTools(this, this);
     if (m_frame && m_frame->toolsMenu())
@@ -98,10 +116,10 @@ CTools::CTools(CKovraView& view, CMainFrame* frame) : m_view(view), m_frame(fram
 CTools::~CTools()
 {
     m_view.attachTools(nullptr, nullptr);
-    if (m_stop) {
+    if (m_stop)
         m_stop->store(true);
-        m_waitForJob();
-    }
+    if (m_worker.joinable())
+        m_worker.join();
 }
 
 bool CTools::handles(int id)
@@ -131,9 +149,13 @@ void CTools::updateItems()
             action->setEnabled(!busy() && (id != ID_TOOLS_HINT || puzzle.mode != modeCreate));
 }
 
-void CTools::inform(const QString& text) const
+void CTools::inform(const QString& text, std::vector<PointedSpan> spans) const
 {
     QMessageBox box(QMessageBox::Information, QApplication::applicationName(), text, QMessageBox::Ok, m_frame);
+    // No wider than the main window: the icon and the margins take about 140 pixels of it.
+    if (m_frame)
+        box.setText(fitToWidth(text, box.font(), std::max(200, m_frame->width() - 140)));
+    const PointerScope pointer(m_view, box, std::move(spans));
     box.exec();
 }
 
@@ -142,7 +164,43 @@ void CTools::run(const QString& label, std::function<Result(const std::atomic<bo
                  std::function<void(const Result& result, bool cancelled)> done)
 {
     auto stop = std::make_shared<std::atomic<bool>>(false);
+    auto result = std::make_shared<Result>();
+    // The worker hands its result back by a queued call: it comes after the progress window's
+    // own events, and never once this object is gone (the destructor stops and joins the worker).
+    std::function<void()> body = [this, work, stop, result] {
+        *result = work(*stop);
+        QMetaObject::invokeMethod(this, [this] { finishJob(); }, Qt::QueuedConnection);
+    };
+    if (m_worker.joinable())
+        m_worker.join();  // the last job's worker, which has already handed its result back
+    std::string refusal;
+    try {
+        m_worker = m_startThread(body);
+    } catch (const std::system_error& error) {
+        refusal = error.code().message();
+    }
+    if (!refusal.empty()) {
+        QMessageBox question(QMessageBox::Warning, QApplication::applicationName(),
+                             QStringLiteral("作業用のスレッドを作れませんでした（%1）。\n"
+                                            "このまま続けると、終わるまで（最長%2秒）ウィンドウは応答しません。")
+                                 .arg(QString::fromLocal8Bit(refusal))
+                                 .arg((m_patience.count() + 999) / 1000),
+                             QMessageBox::NoButton, m_frame);
+        QPushButton* goOn = question.addButton(QStringLiteral("続ける"), QMessageBox::AcceptRole);
+        QPushButton* cancel = question.addButton(QStringLiteral("ｷｬﾝｾﾙ"), QMessageBox::RejectRole);
+        question.setDefaultButton(goOn);
+        question.setEscapeButton(cancel);
+        question.exec();
+        if (question.clickedButton() != goOn)
+            return;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const Result here = work(*stop);
+        QApplication::restoreOverrideCursor();
+        done(here, false);
+        return;
+    }
     m_stop = stop;
+
     auto* progress = new QProgressDialog(label, QStringLiteral("ｷｬﾝｾﾙ"), 0, 0, m_frame);
     progress->setWindowTitle(QApplication::applicationName());
     progress->setWindowModality(Qt::WindowModal);
@@ -150,21 +208,24 @@ void CTools::run(const QString& label, std::function<Result(const std::atomic<bo
     progress->setAutoClose(false);
     progress->setAutoReset(false);
     connect(progress, &QProgressDialog::canceled, this, [stop] { stop->store(true); });
-
-    auto* watcher = new QFutureWatcher<Result>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, progress, stop, done] {
+    m_finishJob = [this, progress, stop, result, done] {
         // At once, not later: its delayed show would fire in the message box's loop.
         delete progress;
-        const Result result = watcher->result();
-        watcher->deleteLater();
         m_stop.reset();
-        m_waitForJob = nullptr;
-        done(result, stop->load());
-    });
-    QFuture<Result> future = QtConcurrent::run([work, stop] { return work(*stop); });
-    m_waitForJob = [future]() mutable { future.waitForFinished(); };
-    watcher->setFuture(future);
+        if (m_worker.joinable())
+            m_worker.join();
+        done(*result, stop->load());
+    };
     progress->setValue(0);  // starts the delay
+}
+
+void CTools::finishJob()
+{
+    // Taken out first: applying the result may start the next job, which sets its own.
+    const std::function<void()> finish = std::move(m_finishJob);
+    m_finishJob = nullptr;
+    if (finish)
+        finish();
 }
 
 // --- New puzzle ----------------------------------------------------------------------------------
@@ -173,15 +234,34 @@ void CTools::newPuzzle()
 {
     if (busy())
         return;
+    // The size and difficulty last asked, else the board's size.
+    QSettings settings(QSettings::UserScope, QStringLiteral("kovra"), QStringLiteral("kovra"));
     CNewPuzzleDlg dialog(m_frame);
-    dialog.m_width = puzzle.boardWidth;
-    dialog.m_height = puzzle.boardHeight;
-    if (dialog.DoModal() != QDialog::Accepted || !m_view.SaveModified())
+    dialog.m_width = std::clamp(settings.value(QStringLiteral("newPuzzle/width"), int{puzzle.boardWidth}).toInt(),
+                                minBoardWidth, maxBoardWidth);
+    dialog.m_height = std::clamp(settings.value(QStringLiteral("newPuzzle/height"), int{puzzle.boardHeight}).toInt(),
+                                 minBoardHeight, maxBoardHeight);
+    dialog.m_level = static_cast<human::Level>(
+        std::clamp(settings.value(QStringLiteral("newPuzzle/level"), static_cast<int>(human::Level::medium)).toInt(),
+                   0, static_cast<int>(human::Level::expert)));
+    if (dialog.DoModal() != QDialog::Accepted)
         return;
+    settings.setValue(QStringLiteral("newPuzzle/width"), dialog.m_width);
+    settings.setValue(QStringLiteral("newPuzzle/height"), dialog.m_height);
+    settings.setValue(QStringLiteral("newPuzzle/level"), static_cast<int>(dialog.m_level));
     generate::Request request;
     request.width = dialog.m_width;
     request.height = dialog.m_height;
-    request.grade = dialog.m_grade;
+    request.level = dialog.m_level;
+    if (!generate::offered(request)) {
+        inform(QStringLiteral("%1の問題は、%2～%3マスの盤でだけ作れます。")
+                   .arg(QString::fromUtf8(human::levelNameJa(dialog.m_level)))
+                   .arg(generate::expertLeastCells)
+                   .arg(generate::expertMostCells));
+        return;
+    }
+    if (!m_view.SaveModified())
+        return;
     const std::uint64_t seed = (std::uint64_t{std::random_device{}()} << 32) | std::random_device{}();
     run<std::optional<generate::Puzzle>>(
         QStringLiteral("問題を作っています…"),
@@ -210,22 +290,35 @@ void CTools::checkSolutions()
     if (busy())
         return;
     const PuzzleState asked = puzzle;
-    run<assist::Check>(
+    struct Checked {
+        assist::Check check;
+        std::optional<human::Level> level;  // a person's, for one solution
+    };
+    run<Checked>(
         QStringLiteral("解を調べています…"),
         [asked, patience = m_patience](const std::atomic<bool>& stop) {
-            return assist::check(asked, limitsFor(stop, patience));
+            const complete::SearchLimits limits = limitsFor(stop, patience);
+            Checked checked{assist::check(asked, limits), std::nullopt};
+            if (checked.check.count == complete::Count::unique)
+                checked.level = human::levelOf(assist::islandsOf(asked), {limits.deadline, &stop});
+            return checked;
         },
-        [this, asked](const assist::Check& check, bool cancelled) {
+        [this, asked](const Checked& checked, bool cancelled) {
             if (cancelled || !sameIslands(asked, puzzle))
                 return;
+            const assist::Check& check = checked.check;
             switch (check.count) {
             case complete::Count::unique:
-                inform(QStringLiteral("解はひとつです（難しさ：%1）").arg(QString::fromUtf8(gradeText(check.grade))));
+                // The level a person needs; the built-in solver's grade where that took too long.
+                inform(QStringLiteral("解はひとつです（難しさ：%1）")
+                           .arg(QString::fromUtf8(checked.level ? human::levelNameJa(*checked.level)
+                                                                : gradeText(check.grade))));
                 break;
             case complete::Count::several:
                 puzzle.messageIndex = 5;
                 m_view.viewport()->update();
-                inform(QStringLiteral("解が複数あります。\n%1のマスで解が分かれます。").arg(cellText(check.difference)));
+                inform(QStringLiteral("解が複数あります。\n%1のマスで解が分かれます。").arg(cellText(check.difference)),
+                       {spanOf(check.difference, check.difference)});
                 break;
             case complete::Count::none:
                 puzzle.messageIndex = 1;
@@ -265,10 +358,33 @@ void CTools::hint()
                 QPushButton* close = box.addButton(QStringLiteral("閉じる"), QMessageBox::RejectRole);
                 box.setDefaultButton(remove);
                 box.setEscapeButton(close);
-                box.exec();
+                {
+                    const PointerScope pointer(m_view, box, {spanOfHint(hint)});
+                    box.exec();
+                }
                 if (box.clickedButton() == remove && sameBoard(asked, puzzle) &&
                     solveRightPress(hint.press.x, hint.press.y).kind != Repaint::None)
                     m_view.viewport()->update();
+                break;
+            }
+            case Kind::lessen: {
+                QMessageBox box(QMessageBox::Information, QApplication::applicationName(),
+                                QStringLiteral("%1の島と%2の島の間の橋は、1本多すぎます。").arg(cellText(hint.from), cellText(hint.to)),
+                                QMessageBox::NoButton, m_frame);
+                QPushButton* lessen = box.addButton(QStringLiteral("1本外す"), QMessageBox::AcceptRole);
+                QPushButton* close = box.addButton(QStringLiteral("閉じる"), QMessageBox::RejectRole);
+                box.setDefaultButton(lessen);
+                box.setEscapeButton(close);
+                {
+                    const PointerScope pointer(m_view, box, {spanOfHint(hint)});
+                    box.exec();
+                }
+                if (box.clickedButton() != lessen || !sameBoard(asked, puzzle))
+                    break;
+                // Presses as the player would make them, each a move 1つ戻る takes back.
+                for (const assist::Hint::Button button : hint.presses)
+                    (button == assist::Hint::Button::left ? solveLeftPress : solveRightPress)(hint.press.x, hint.press.y);
+                m_view.viewport()->update();
                 break;
             }
             case Kind::lay:
@@ -308,8 +424,7 @@ bool CTools::openImported(const QString& text, const QString& from)
         const QString place = decoded.fault.line > 0
                                   ? QStringLiteral("%1行目、%2文字目").arg(decoded.fault.line).arg(decoded.fault.column)
                                   : QStringLiteral("%1文字目").arg(decoded.fault.column);
-        inform(QStringLiteral("%1の問題を読み込めません（%2）。\n%3")
-                   .arg(from, place, QString::fromStdString(decoded.fault.message)));
+        inform(QStringLiteral("%1の問題を読み込めません（%2）。\n%3").arg(from, place, japaneseReason(decoded.fault.message)));
         return false;
     }
     if (!m_view.SaveModified())
@@ -352,7 +467,7 @@ void CTools::copyUrl()
 {
     const formats::Encoded url = formats::encode(formats::Format::url, cli::boardOfPuzzle());
     if (!url.refusal.empty()) {
-        inform(QStringLiteral("URLにできません。\n%1").arg(QString::fromStdString(url.refusal)));
+        inform(QStringLiteral("URLにできません。\n%1").arg(japaneseReason(url.refusal)));
         return;
     }
     const QString text = QString::fromStdString(url.text).trimmed();
@@ -360,6 +475,10 @@ void CTools::copyUrl()
     clipboard->setText(text, QClipboard::Clipboard);
     if (clipboard->supportsSelection())
         clipboard->setText(text, QClipboard::Selection);
+    // A word over the board that goes by itself: the status line belongs to the puzzle.
+    QWidget* board = m_view.viewport();
+    QToolTip::showText(board->mapToGlobal(board->rect().center()), QStringLiteral("URLをコピーしました"), board, {},
+                       urlConfirmMs);
 }
 
 // --- Export ------------------------------------------------------------------------------------------
@@ -393,6 +512,7 @@ void CTools::exportPicture()
     QFileDialog dialog(m_frame);
     prepareFileDialog(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setWindowTitle(QStringLiteral("書き出し"));  // not the puzzle save's caption
     dialog.setFileMode(QFileDialog::AnyFile);
     QStringList filters;
     for (const ExportChoice& choice : exportChoices)

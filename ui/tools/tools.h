@@ -9,6 +9,7 @@
 #pragma once
 
 #include "ui/window/kovraview.h"
+#include "ui/window/pointer.h"
 
 #include <QObject>
 #include <QString>
@@ -17,6 +18,8 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <thread>
+#include <vector>
 
 namespace kovra::ui {
 
@@ -40,6 +43,10 @@ public:
     void updateItems();
     // How long generating and the complete solver may take before they give up (10 s).
     void setPatience(std::chrono::milliseconds patience) { m_patience = patience; }
+    // Starts a job's worker thread; throws std::system_error when the system refuses one (a
+    // process limit), as std::thread does. Tests put a refusing one in its place.
+    using ThreadStarter = std::function<std::thread(std::function<void()> body)>;
+    void setThreadStarter(ThreadStarter starter) { m_startThread = std::move(starter); }
 
     void newPuzzle();
     void checkSolutions();
@@ -59,16 +66,24 @@ public:
 
 private:
     // Runs `work` on a worker with a stop flag it should watch; `done` gets its result on this
-    // thread, and whether the user cancelled.
+    // thread, and whether the user cancelled. Where the system refuses a worker, says so and,
+    // if the user agrees, runs `work` here, the window waiting meanwhile, as kovra-cli goes on
+    // alone; no progress window shows for a job that never started.
     template <typename Result>
     void run(const QString& label, std::function<Result(const std::atomic<bool>& stop)> work,
              std::function<void(const Result& result, bool cancelled)> done);
-    void inform(const QString& text) const;
+    // An information box; `spans` are outlined on the board while it is open, and it stands
+    // clear of them.
+    void inform(const QString& text, std::vector<PointedSpan> spans = {}) const;
+    // The running job's worker has returned: its result is applied.
+    void finishJob();
 
     CKovraView& m_view;
     CMainFrame* m_frame;
     std::shared_ptr<std::atomic<bool>> m_stop;   // the running job's, or none
-    std::function<void()> m_waitForJob;          // blocks until the running job's worker returns
+    std::thread m_worker;                        // the running job's, or the last one's
+    ThreadStarter m_startThread;
+    std::function<void()> m_finishJob;           // applies the running job's result
     std::chrono::milliseconds m_patience{10000};
 };
 

@@ -31,6 +31,7 @@ enum CommandId : int {
     ID_TOOLS_PASTE = 32778,
     ID_TOOLS_COPY_URL = 32779,
     ID_TOOLS_EXPORT = 32780,
+    ID_TOOLS_REDO = 32790,
     // The 表示 menu.
     ID_VIEW_ZOOM_IN = 32800,
     ID_VIEW_ZOOM_OUT = 32801,

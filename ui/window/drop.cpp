@@ -56,14 +56,20 @@ void CKovraView::dropEvent(QDropEvent* event)
         event->ignore();
         return;
     }
+    // The drag is answered as this returns; what may ask or warn (a box with its own loop) comes
+    // after, or the file manager's drag would wait for the box to close.
     event->acceptProposedAction();
-    if (isPuzzleFile(path)) {
-        if (SaveModified())
-            readProblem(path);
-        return;
-    }
-    if (m_tools)
-        m_tools->openImportedFile(path);
+    QMetaObject::invokeMethod(
+        this,
+        [this, path] {
+            if (!isPuzzleFile(path)) {
+                if (m_tools)
+                    m_tools->openImportedFile(path);
+            } else if (SaveModified()) {
+                readProblem(path);
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 }  // namespace kovra::ui

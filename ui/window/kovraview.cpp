@@ -12,6 +12,8 @@
 #include "ui/picture/printpage.h"
 #include "ui/system/texts.h"
 #include "ui/window/mainframe.h"
+#include "ui/window/playaids.h"
+#include "ui/window/pointer.h"
 #include "ui/window/viewoptions.h"
 
 #include <QAbstractButton>
@@ -60,6 +62,7 @@ CKovraView::CKovraView(CMainFrame* frame) : m_frame(frame)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setAcceptDrops(true);
+    m_aids = std::make_unique<CPlayAids>(*this, frame);
 }
 
 CKovraView::~CKovraView() = default;
@@ -83,6 +86,7 @@ bool CKovraView::handlesCommand(int id) const
     case ID_VIEW_FIT_WINDOW:
     case ID_VIEW_SHOW_MISTAKES:
     case ID_VIEW_ANNOUNCE_SOLVED:
+    case ID_TOOLS_REDO:
         return true;
     default:
         return m_tools && m_tools->handlesCommand(id);
@@ -125,6 +129,9 @@ void CKovraView::onCommand(int id)
         break;
     case ID_FILE_PRINT_PREVIEW:
         OnFilePrintPreview();
+        break;
+    case ID_TOOLS_REDO:
+        m_aids->redo();
         break;
     case ID_VIEW_ZOOM_IN:
     case ID_VIEW_ZOOM_OUT:
@@ -174,10 +181,15 @@ void CKovraView::readProblem(const QString& path)
     // Nothing beyond the largest possible puzzle is ever looked at; a read error ends the bytes.
     const FileRead file =
         readFileLimited(QFile::encodeName(path).toStdString(), maxPuzzleFileSize, ReadFrom::regularFile);
-    if (!file.opened)
+    if (!file.opened) {
+        // Only the status message changes: a puzzle that had no changes still has none.
+        const bool unchanged = !isModified();
         puzzleFileNotOpened();
-    else if (decodePuzzleFile(file.bytes.data(), file.bytes.size()).complete)
+        if (unchanged)
+            markUnmodified();
+    } else if (decodePuzzleFile(file.bytes.data(), file.bytes.size()).complete) {
         markUnmodified();
+    }
     viewport()->update();
 }
 
@@ -358,6 +370,8 @@ void CKovraView::OnDraw(QPainter& painter)
         drawBoard(painter, atlas::pixmapAt(scale), puzzle, scale);
     }
     painter.setTransform(logicalToWidget());
+    drawPointer(painter);
+    m_aids->paint(painter);
 }
 
 QSize CKovraView::zoomed(int width, int height) const
@@ -486,6 +500,12 @@ QPoint CKovraView::scrollPosition() const
     return {horizontalScrollBar()->value(), verticalScrollBar()->value()};
 }
 
+QRect CKovraView::logicalToGlobal(const QRect& logical) const
+{
+    const QRect widget = logicalToWidget().mapRect(QRectF(logical)).toAlignedRect();
+    return QRect(viewport()->mapToGlobal(widget.topLeft()), widget.size());
+}
+
 void CKovraView::updateScrollBars()
 {
     const QSize page = viewport()->size();
@@ -523,6 +543,7 @@ void CKovraView::mousePressEvent(QMouseEvent* event)
     const bool left = event->button() == Qt::LeftButton;
     if (!left && event->button() != Qt::RightButton)
         return;
+    m_aids->beforePress(true);
     m_clickX = event->position().toPoint().x();
     m_clickY = event->position().toPoint().y();
     viewport()->grabMouse();
@@ -533,7 +554,7 @@ void CKovraView::mousePressEvent(QMouseEvent* event)
     clickLogicalX = logical.x();
     clickLogicalY = logical.y();
 
-    const Repaint repaint = left ? pressLeft(clickLogicalX, clickLogicalY, paintNow, this)
+    const Repaint repaint = left ? pressLeft(clickLogicalX, clickLogicalY, paintNow, this, m_aids->redoList())
                                  : pressRight(clickLogicalX, clickLogicalY);
     switch (repaint.kind) {
     case Repaint::None:
@@ -551,6 +572,13 @@ void CKovraView::mousePressEvent(QMouseEvent* event)
         viewport()->update();
         break;
     }
+    m_aids->afterPress();
+}
+
+void CKovraView::keyPressEvent(QKeyEvent* event)
+{
+    if (!m_aids->keyPress(event))
+        QAbstractScrollArea::keyPressEvent(event);
 }
 
 void CKovraView::mouseReleaseEvent(QMouseEvent* event)

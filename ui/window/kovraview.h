@@ -16,6 +16,7 @@ class QPrinter;
 namespace kovra::ui {
 
 class CMainFrame;
+class CPlayAids;
 class CTools;
 
 // The ﾂｰﾙ menu (ui/tools) as the view reaches it: the commands the view does not take itself, and
@@ -102,10 +103,14 @@ public:
         m_toolsMenu = tools;
         m_tools = link;
     }
+    // The sign when solved, the mistakes, redo and the keys.
+    CPlayAids* aids() const { return m_aids.get(); }
 
     void SetScrollSizes(QSize total);
     QSize scrollSizes() const { return m_total; }
     QPoint scrollPosition() const;
+    // A rectangle of the paint's logical (100 %) coordinates on the screen, as the paint maps it.
+    QRect logicalToGlobal(const QRect& logical) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -113,6 +118,7 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     // A .blg file dropped on the window is read as the read command reads it (drop.cpp).
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -131,6 +137,7 @@ private:
     CMainFrame* m_frame;
     CTools* m_toolsMenu = nullptr;
     CViewTools* m_tools = nullptr;
+    std::unique_ptr<CPlayAids> m_aids;
     QSize m_total;
     int m_zoom = 100;
     PuzzleBytes m_unmodified{};        // what a save wrote, or would have written, at that moment

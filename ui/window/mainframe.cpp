@@ -47,6 +47,7 @@ CMainFrame::CMainFrame(const CommandRouter& router) : m_router(router)
     addCommand(m_tools, "新しい問題(&N)...", ID_TOOLS_NEW_PUZZLE);
     addCommand(m_tools, "解を調べる(&C)", ID_TOOLS_CHECK);
     addCommand(m_tools, "ヒント(&H)", ID_TOOLS_HINT);
+    addCommand(m_tools, "1つ進む(&Y)\tCtrl+Y", ID_TOOLS_REDO);
     m_tools->addSeparator();
     addCommand(m_tools, "ｸﾘｯﾌﾟﾎﾞｰﾄﾞから読み込む(&V)", ID_TOOLS_PASTE);
     addCommand(m_tools, "URLをｺﾋﾟｰ(&U)", ID_TOOLS_COPY_URL);
@@ -80,6 +81,7 @@ CMainFrame::CMainFrame(const CommandRouter& router) : m_router(router)
     addAccelerator(ID_VIEW_ZOOM_RESET, QKeySequence(Qt::CTRL | Qt::Key_0));
     addAccelerator(ID_NEXT_PANE, QKeySequence(Qt::Key_F6));
     addAccelerator(ID_PREV_PANE, QKeySequence(Qt::SHIFT | Qt::Key_F6));
+    addAccelerator(ID_TOOLS_REDO, QKeySequence(Qt::CTRL | Qt::Key_Y));
 }
 
 QAction* CMainFrame::addCommand(QMenu* menu, const char* caption, int id)

@@ -61,4 +61,18 @@ int nextZoomStep(int percent, int direction)
     return zoomSteps.front();
 }
 
+void setShowMistakes(bool on)
+{
+    ViewOptions options = viewOptions();
+    options.showMistakes = on;
+    setViewOptions(options);
+}
+
+void setAnnounceSolved(bool on)
+{
+    ViewOptions options = viewOptions();
+    options.announceSolved = on;
+    setViewOptions(options);
+}
+
 }  // namespace kovra::ui

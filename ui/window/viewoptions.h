@@ -32,5 +32,8 @@ void loadViewOptions();
 // The zoom step after (direction > 0) or before (direction < 0) `percent`, staying at the ends;
 // a percent between steps goes to the nearest step that way.
 int nextZoomStep(int percent, int direction);
+// Switch one aid, as its menu item does: in force and remembered.
+void setShowMistakes(bool on);
+void setAnnounceSolved(bool on);
 
 }  // namespace kovra::ui
