@@ -265,6 +265,77 @@ Check check(const PuzzleState& state, const complete::SearchLimits& limits)
     return answer;
 }
 
+human::Counts laidCounts(const PuzzleState& state, const complete::Board& board, const complete::Problem& problem)
+{
+    human::Counts laid(problem.pairs.size(), 0);
+    for (std::size_t e = 0; e < problem.pairs.size(); ++e) {
+        const complete::Pair& pair = problem.pairs[e];
+        if (pair.cells.empty())
+            continue;
+        const int cell = pair.cells.front();
+        const int code = state.grid[cell % board.width + 1][cell / board.width + 1];
+        if (isBridge(code) && isHorizontalBridge(code) == pair.horizontal)
+            laid[e] = static_cast<std::uint8_t>(bridgesOf(code));
+    }
+    return laid;
+}
+
+namespace {
+
+Cell cellOf(const complete::Board& board, int island)
+{
+    const complete::Island& at = board.islands[static_cast<std::size_t>(island)];
+    return {at.x, at.y};
+}
+
+// A bridge the person's solver concludes from the bridges laid, all of them the solution's, as a
+// lay hint: the first pair of the first step that lays where a left press can lay one more.
+bool personsLay(const PuzzleState& state, const complete::Board& board, const complete::Problem& problem,
+                const complete::SearchLimits& limits, Hint& answer)
+{
+    const human::Counts laid = laidCounts(state, board, problem);
+    human::Limits person;
+    person.deadline = limits.deadline;
+    person.stop = limits.stop;
+    human::Lead lead = human::firstLayingSteps(board, laid, person);
+    if (lead.steps.empty())
+        return false;
+    const human::Step& last = lead.steps.back();
+    for (const human::Bound& bound : last.conclusions) {
+        const complete::Pair& pair = problem.pairs[static_cast<std::size_t>(bound.pair)];
+        if (bound.lo <= laid[static_cast<std::size_t>(bound.pair)] || pair.cells.empty())
+            continue;
+        const int cell = pair.cells.front();
+        const std::optional<Cell> press = pressToLay(state, cell % board.width + 1, cell / board.width + 1, pair.horizontal);
+        if (!press)
+            continue;
+        answer.kind = Hint::Kind::lay;
+        answer.press = *press;
+        answer.from = cellOf(board, pair.a);
+        answer.to = cellOf(board, pair.b);
+        // What the step looked at: its runs, then its islands not at an end of one of them.
+        answer.pointed.clear();
+        const auto point = [&](Cell from, Cell to) {
+            for (const auto& [f, t] : answer.pointed)
+                if ((f == from && t == to) || ((from == to) && (f == from || t == from)))
+                    return;
+            answer.pointed.emplace_back(from, to);
+        };
+        point(answer.from, answer.to);
+        for (const int e : last.pairs) {
+            const complete::Pair& looked = problem.pairs[static_cast<std::size_t>(e)];
+            point(cellOf(board, looked.a), cellOf(board, looked.b));
+        }
+        for (const int island : last.islands)
+            point(cellOf(board, island), cellOf(board, island));
+        answer.steps = std::move(lead.steps);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 Hint hint(const PuzzleState& state, const complete::SearchLimits& limits)
 {
     const Solutions solutions(state, limits);
@@ -332,6 +403,8 @@ Hint hint(const PuzzleState& state, const complete::SearchLimits& limits)
         answer.kind = Hint::Kind::complete;
         return answer;
     }
+    if (personsLay(state, board, solutions.problem, limits, answer))
+        return answer;
     candidates.insert(candidates.end(), rest.begin(), rest.end());
     for (const Cell& cell : candidates) {
         const bool horizontal = isHorizontalBridge(solution.at(cell.x, cell.y));

@@ -9,6 +9,7 @@
 
 #include "board/board.h"
 #include "complete/complete.h"
+#include "human/human.h"
 
 #include <vector>
 
@@ -52,13 +53,23 @@ struct Hint {
     // down). Each press is a move.
     enum class Button { left, right };
     std::vector<Button> presses;
+    // lay, where the solver of a person's techniques gives it: the steps from the bridges laid to
+    // the one that concludes this bridge, that one last; the steps before it only rule bridges out.
+    // Empty where the bridge is the built-in solver's choice.
+    std::vector<human::Step> steps;
+    std::vector<std::pair<Cell, Cell>> pointed;  // the last step's runs and islands (an island: from == to)
 };
 
 // With one solution: the first laid run in visiting order the solution does not have, or has with
 // one bridge less (lessen, where a press can take that bridge away); when every
 // laid run belongs to it, one bridge of it to lay as a left press lays it, the first that the
 // deduction rules force on the board (done marks taken off), else the first missing in visiting
-// order.
+// order. Where the solver of a person's techniques finds, within the limits, a step that lays a
+// bridge a press can lay, that bridge instead, with the steps that lead to it.
 Hint hint(const PuzzleState& state, const complete::SearchLimits& limits);
+
+// The bridges laid, per pair of `problem` (built from islandsOf(state)): a pair's count is that
+// of its first cell where a bridge of its way lies there.
+human::Counts laidCounts(const PuzzleState& state, const complete::Board& board, const complete::Problem& problem);
 
 }  // namespace kovra::assist

@@ -13,8 +13,17 @@
 //                                      clingo on the same boards (its own reported CPU time,
 //                                      process start left out); --only keeps the sets whose
 //                                      name holds TEXT
+//   complete_bench --table ... --process KOVRA_CLI
+//                                      also per process: `kovra-cli analyze` on each board
+//                                      against a clingo process (CPU time of each child, its
+//                                      start included)
+//   complete_bench --startup KOVRA_CLI the CPU time of starting kovra-cli (--help) beside
+//                                      /bin/true, medians of 300 runs each, interleaved
 //   complete_bench --write DIR         the boards as .has files (Kovra boards too, side by side
 //                                      never joined there)
+//
+// The climbed sets are boards that only connectivity makes unsolvable (tests/complete/boards,
+// made by bench/complete_climb); a name with "window" holds a board of the window's rules.
 #include "boards.h"
 #include "clingo_facts.h"
 #include "random_boards.h"
@@ -24,6 +33,12 @@
 #include "complete/complete.h"
 
 #include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -116,6 +131,31 @@ std::vector<Board> familyBoards(unsigned seed, int grid, int islands, int count)
 
 std::string sampleFolder;
 
+// The .has boards of a folder whose names hold `part`, in name order; "window" in a name: the
+// window's rules.
+std::vector<Board> hasFiles(const std::string& folder, const std::string& part)
+{
+    std::vector<std::filesystem::path> paths;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().extension() == ".has" && entry.path().filename().string().find(part) != std::string::npos)
+            paths.push_back(entry.path());
+    std::sort(paths.begin(), paths.end());
+    std::vector<Board> boards;
+    for (const auto& path : paths) {
+        std::ifstream in(path);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        complete::HasRead read = complete::readHas(text);
+        if (!read.ok) {
+            std::fprintf(stderr, "complete_bench: %s: line %d: %s\n", path.c_str(), read.line, read.message.c_str());
+            std::exit(66);
+        }
+        if (path.filename().string().find("window") != std::string::npos)
+            read.board.rules = Rules::kovra;
+        boards.push_back(std::move(read.board));
+    }
+    return boards;
+}
+
 // Every .has file of the folder, grouped by its number of islands, in name order.
 std::vector<Set> sampleSets(const std::string& folder)
 {
@@ -189,6 +229,8 @@ const std::vector<Set>& sets()
         while (noise.boards.size() < 10)
             noise.boards.push_back(completetest::noiseBoard(rng, 60, 60, Rules::has, 1000));
         s.push_back(std::move(noise));
+        s.push_back({"climbed 60x60 split", hasFiles(KOVRA_CLIMBED_DIR, "split-60x60")});
+        s.push_back({"climbed 30x40 split", hasFiles(KOVRA_CLIMBED_DIR, "split-30x40")});
         if (!sampleFolder.empty())
             for (Set& set : sampleSets(sampleFolder))
                 s.push_back(std::move(set));
@@ -232,28 +274,81 @@ double secondsOf(const std::function<void()>& f)
     return cpuSeconds() - t0;
 }
 
-// clingo's own CPU time for one board ("CPU Time : 0.012s"), or -1.
-double clingoSeconds(const std::string& encoding, const complete::Problem& problem)
+// Runs a program, its standard output to `out` (or nowhere), and returns the CPU time (user and
+// system) the child took, its start included; -1 when it could not run.
+double childSeconds(const std::vector<std::string>& args, const char* out = "/dev/null")
 {
-    const std::string path = (std::filesystem::temp_directory_path() / "kovra-bench-board.lp").string();
+    std::vector<char*> argv;
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int failed = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    ::posix_spawn_file_actions_destroy(&actions);
+    if (failed)
+        return -1;
+    int status = 0;
+    rusage usage{};
+    if (::wait4(pid, &status, 0, &usage) != pid)
+        return -1;
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
+
+struct ClingoTimes {
+    double own = -1;      // its own reported CPU time ("CPU Time : 0.012s")
+    double process = -1;  // the process's, its start included
+};
+
+ClingoTimes clingoSeconds(const std::string& encoding, const complete::Problem& problem)
+{
+    const std::filesystem::path folder = std::filesystem::temp_directory_path();
+    const std::string path = (folder / "kovra-bench-board.lp").string();
+    const std::string output = (folder / "kovra-bench-clingo.txt").string();
     {
         std::ofstream facts(path);
         facts << "active(0).\n";
         completetest::writeFacts(facts, 0, problem);
     }
+    ClingoTimes times;
     // Up to two answers, as the complete search is asked for.
-    const std::string command = "clingo -W none --models=2 " + encoding + " " + path + " 2>/dev/null";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe)
+    times.process = childSeconds({"clingo", "-W", "none", "--models=2", encoding, path}, output.c_str());
+    std::ifstream in(output);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("CPU Time", 0) == 0)
+            if (const std::size_t colon = line.find(':'); colon != std::string::npos)
+                times.own = std::atof(line.c_str() + colon + 1);
+    return times;
+}
+
+// Per process: kovra-cli analyze on the board, written to a .has file (a window board as the
+// .has reader would misread it is left out: -1).
+double analyzeSeconds(const std::string& cli, const Board& board)
+{
+    if (board.rules != Rules::has)
         return -1;
-    char line[512];
-    double seconds = -1;
-    while (std::fgets(line, sizeof line, pipe))
-        if (std::strncmp(line, "CPU Time", 8) == 0)
-            if (const char* colon = std::strchr(line, ':'))
-                seconds = std::atof(colon + 1);
-    ::pclose(pipe);
-    return seconds;
+    const std::string path = (std::filesystem::temp_directory_path() / "kovra-bench-board.has").string();
+    std::ofstream(path) << complete::writeHas(board);
+    return childSeconds({cli, "analyze", path});
+}
+
+// The CPU time of starting kovra-cli (its help) beside /bin/true: medians of interleaved runs.
+void printStartup(const std::string& cli)
+{
+    std::vector<double> ours, bare;
+    for (int run = 0; run < 300; ++run) {
+        ours.push_back(childSeconds({cli, "--help"}));
+        bare.push_back(childSeconds({"/bin/true"}));
+    }
+    std::sort(ours.begin(), ours.end());
+    std::sort(bare.begin(), bare.end());
+    std::printf("| start-up (CPU, median of 300) | kovra-cli --help | /bin/true |\n|---|---|---|\n");
+    std::printf("| | %.3f ms | %.3f ms |\n", ours[150] * 1e3, bare[150] * 1e3);
 }
 
 std::string ms(double seconds)
@@ -281,15 +376,18 @@ std::string seconds(double s)
     return text;
 }
 
-void printTable(const char* encoding, const char* only)
+void printTable(const char* encoding, const char* only, const char* cli)
 {
-    std::printf("| boards | count | islands | answers | median | worst | total |%s\n",
-                encoding ? " clingo median | clingo worst | clingo total | clingo / ours (total) |" : "");
-    std::printf("|---|---|---|---|---|---|---|%s\n", encoding ? "---|---|---|---|" : "");
+    std::printf("| boards | count | islands | answers | median | worst | total |%s%s%s\n",
+                encoding ? " clingo median | clingo worst | clingo total | clingo / ours (total) |" : "",
+                cli ? " analyze per process (total) |" : "",
+                cli && encoding ? " clingo per process (total) | clingo / ours per process |" : "");
+    std::printf("|---|---|---|---|---|---|---|%s%s%s\n", encoding ? "---|---|---|---|" : "", cli ? "---|" : "",
+                cli && encoding ? "---|---|" : "");
     for (const Set& set : sets()) {
         if (only && set.name.find(only) == std::string::npos)
             continue;
-        std::vector<double> ours, theirs;
+        std::vector<double> ours, theirs, oursProcess, theirsProcess;
         std::map<std::string, int> answers;
         std::size_t islandsMin = SIZE_MAX, islandsMax = 0;
         for (const Board& board : set.boards) {
@@ -308,8 +406,13 @@ void printTable(const char* encoding, const char* only)
                       : count == complete::Count::unique  ? "unique"
                       : count == complete::Count::several ? "several"
                                                           : "unknown"];
-            if (encoding)
-                theirs.push_back(clingoSeconds(encoding, problem));
+            if (encoding) {
+                const ClingoTimes times = clingoSeconds(encoding, problem);
+                theirs.push_back(times.own);
+                theirsProcess.push_back(times.process);
+            }
+            if (cli)
+                oursProcess.push_back(analyzeSeconds(cli, board));
         }
         std::string summary;
         for (const auto& [answer, n] : answers)
@@ -327,6 +430,14 @@ void printTable(const char* encoding, const char* only)
             std::printf(" %s | %s | %s | %.0f × |", ms(median(theirs)).c_str(),
                         ms(*std::max_element(theirs.begin(), theirs.end())).c_str(), seconds(total(theirs)).c_str(),
                         total(theirs) / total(ours));
+        if (cli) {
+            const bool all = std::find(oursProcess.begin(), oursProcess.end(), -1.0) == oursProcess.end();
+            std::printf(all ? " %s |" : " – |", seconds(total(oursProcess)).c_str());
+            if (encoding) {
+                std::printf(" %s |", seconds(total(theirsProcess)).c_str());
+                std::printf(all ? " %.1f × |" : " – |", total(theirsProcess) / total(oursProcess));
+            }
+        }
         std::printf("\n");
         std::fflush(stdout);
     }
@@ -351,6 +462,7 @@ int main(int argc, char** argv)
 {
     const char* encoding = nullptr;
     const char* only = nullptr;
+    const char* cli = nullptr;
     bool table = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--table") == 0)
@@ -361,9 +473,15 @@ int main(int argc, char** argv)
             sampleFolder = argv[++i];
         else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc)
             only = argv[++i];
+        else if (std::strcmp(argv[i], "--process") == 0 && i + 1 < argc)
+            cli = argv[++i];
+        else if (std::strcmp(argv[i], "--startup") == 0 && i + 1 < argc) {
+            printStartup(argv[i + 1]);
+            return 0;
+        }
     }
     if (table) {
-        printTable(encoding, only);
+        printTable(encoding, only, cli);
         return 0;
     }
     for (int i = 1; i < argc; ++i) {

@@ -174,13 +174,18 @@ int runAnalyze(const Arguments& args, Streams& io)
         return usageError(io, "-o writes a puzzle file, which a .has board does not fit", "analyze");
     double limit = defaultLimitSeconds;
     if (const std::optional<std::string> text = args.value("limit")) {
-        char* end = nullptr;
-        limit = std::strtod(text->c_str(), &end);
-        if (*end != '\0' || !std::isfinite(limit) || limit <= 0 || limit > maxLimitSeconds)
-            return usageError(io, "--limit takes a number of seconds above 0, not '" + *text + "'", "analyze");
+        const std::optional<double> seconds = secondsValue(*text, maxLimitSeconds);
+        if (!seconds)
+            return usageError(io, "--limit takes a decimal number of seconds above 0, not '" + *text + "'", "analyze");
+        limit = *seconds;
     }
     const bool show = args.has("show");
     const bool level = args.has("level");
+    if (show && output == standardStream)
+        return usageError(io, "--show and -o - would both write to standard output", "analyze");
+    // With -o -, standard output carries the puzzle file alone and the answer's line goes to
+    // standard error.
+    std::ostream& report = output == standardStream ? io.err : io.out;
 
     Progress progress{io, io.errIsTerminal && args.inputs.size() > 1};
     int worst = exitSolved;
@@ -232,9 +237,9 @@ int runAnalyze(const Arguments& args, Streams& io)
             break;
         }
         progress.clear();
-        io.out << path << ": " << line << "\n";
+        report << path << ": " << line << "\n";
         if (level && count == Count::unique)
-            io.out << "  level: " << levelLine(board, deadline) << "\n";
+            report << "  level: " << levelLine(board, deadline) << "\n";
 
         if (show && !result.solutions.empty()) {
             const int spread = has ? 2 : 1;
@@ -309,9 +314,11 @@ const Command analyzeCommand{
     "  -o, --output OUT.blg also write the answer as a puzzle file for the window: the solution\n"
     "                       as the auto-solver leaves it, one of them with message 5 when there\n"
     "                       are several, the islands alone with message 1 when there is none;\n"
-    "                       one puzzle file IN only, and nothing is written for unknown\n"
+    "                       one puzzle file IN only, and nothing is written for unknown.\n"
+    "                       With -o -, standard output carries that file alone and the line\n"
+    "                       goes to standard error (not with --show)\n"
     "  --limit SECONDS      give up on a file after this long (default 10): unknown, never a\n"
-    "                       wrong answer\n"
+    "                       wrong answer; a decimal number such as 10 or 2.5\n"
     "\n"
     "Exit status (the highest of all files): 0 unique, 1 no solution, 2 several solutions,\n"
     "3 unreadable, 4 unknown, 64 usage error, 73 OUT could not be written.\n",

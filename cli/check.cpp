@@ -29,7 +29,8 @@ const Command checkCommand{
     "exactly its number; every bridge cell lies on a straight run of one code between two\n"
     "islands; no runs cross; all islands are one group?\n"
     "Prints \"ok\" and exits 0, or prints the first fault with its cell (column, row, from 1\n"
-    "at the top left) and exits 1. Exit status 3 when IN could not be read.\n",
+    "at the top left) and exits 1. Exit status 3 when IN could not be read. IN may be - for\n"
+    "standard input.\n",
     {}, 1, 1, runCheck};
 
 }  // namespace kovra::cli

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "cli/cli.h"
+#include "fileio/fileio.h"
 
 #include <cstddef>
 #include <map>
@@ -62,10 +63,19 @@ int usageError(Streams& io, const std::string& problem, std::string_view command
 // The status text without the full-width (and half-width) spaces that pad it to 44 cells.
 std::string statusText(int index);
 
-// The read command on `path` (readAsWindow); on failure says why on standard error.
+// "-" for a file names standard input, or standard output, as filters take it.
+inline constexpr std::string_view standardStream = "-";
+inline constexpr const char* standardInputName = "standard input";
+
+// Standard input, whole and at most `maxBytes`, as readFileLimited gives a file.
+FileRead readStandardInput(Streams& io, std::size_t maxBytes);
+
+// The read command on `path` (readAsWindow), or on standard input for "-"; on failure says why on
+// standard error.
 bool readOrComplain(const std::string& path, Streams& io, ReadResult* result = nullptr);
 
-// The save command's bytes of `puzzle` to `path`, atomically; on failure says why.
+// The save command's bytes of `puzzle` to `path`, atomically, or to standard output for "-"; on
+// failure says why.
 bool writeOrComplain(const std::string& path, Streams& io);
 
 // Any other output file, the same way.
@@ -91,6 +101,11 @@ struct Source {
 };
 inline constexpr const char* argumentName = "the argument";
 bool readSource(const std::string& argument, bool itself, Streams& io, Source& source);
+
+// A time limit in seconds as the user writes one: decimal digits with an optional fraction
+// ("10", "2.5", ".5"), above 0 and at most `most`. Anything else (a sign, an exponent, hex,
+// white space, inf) is nullopt.
+std::optional<double> secondsValue(std::string_view text, double most);
 
 // Flushes standard output and says so, with the reason, when it failed (a full disk, a closed
 // pipe). run() calls it after every command.

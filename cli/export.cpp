@@ -40,6 +40,7 @@ const Command exportCommand{
     "the text picture unless --to names another. Done marks are not kept; pzprv3 keeps the\n"
     "bridges too. Islands side by side go only into the picture: the web editor joins them\n"
     "directly and the desktop collection refuses them, as it refuses fewer than 2 islands.\n"
+    "IN may be - for standard input.\n"
     "\n"
     "      --to FORMAT  text, url, pzprv3 or gameid\n"
     "\n"

@@ -1,4 +1,5 @@
 // generate: new puzzles with exactly one solution, at a size and a grade, on several threads.
+#include "cli/batch.h"
 #include "cli/command.h"
 
 #include "board/board.h"
@@ -35,6 +36,9 @@ constexpr double defaultLimitSeconds = 60;
 constexpr double maxLimitSeconds = 1e6;
 constexpr std::uint64_t maxCount = 1'000'000;
 constexpr unsigned maxJobs = 256;
+// Two or three islands always make a chain, each end joined only to the middle island: the
+// sweeps lay every bridge of an end island, so no such puzzle needs a trial step.
+constexpr int fewestBeyondDeduction = 4;
 
 std::optional<std::uint64_t> wholeNumber(const std::string& text)
 {
@@ -95,91 +99,20 @@ std::string pictureOf(const complete::Board& board)
     return formats::encode(formats::Format::text, islandsOf(board)).text;
 }
 
-// Puzzle i of the batch is made from puzzleSeed(seed, i) alone, by whichever worker takes it;
-// the results are handed over in order, so the output never depends on the threads' timing, nor
-// on how many threads there are.
-class Batch {
-public:
-    Batch(const generate::Request& request, std::uint64_t seed, std::uint64_t count, double limitSeconds)
-        : request_(request), seed_(seed), count_(count),
-          limit_(std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(limitSeconds)))
-    {
-    }
+// Puzzle i of the batch is made from puzzleSeed(seed, i) alone; the batch hands them over in
+// order, so the output never depends on the threads' timing, nor on how many threads there are.
+using Batch = OrderedBatch<std::optional<generate::Puzzle>>;
 
-    ~Batch() { stop(); }
-    Batch(const Batch&) = delete;
-    Batch& operator=(const Batch&) = delete;
-
-    // Starts up to `jobs` workers and returns how many the system allowed: it refuses threads
-    // past a process limit. With none, take() makes each puzzle on the calling thread.
-    unsigned start(unsigned jobs, std::string& refusal)
-    {
-        for (unsigned j = 0; j < jobs; ++j) {
-            try {
-                workers_.emplace_back([this] { work(); });
-            } catch (const std::system_error& error) {
-                refusal = error.code().message();
-                break;
-            }
-        }
-        return static_cast<unsigned>(workers_.size());
-    }
-
-    // Puzzle `index`, once made; nullopt when it was not found within the limit. Takes them in
-    // order, 0 first.
-    std::optional<generate::Puzzle> take(std::uint64_t index)
-    {
-        std::unique_lock lock(mutex_);
-        if (workers_.empty())  // nobody else to make it, nor to want the lock meanwhile
-            done_[index] = make(index);
-        ready_.wait(lock, [&] { return done_.count(index) != 0; });
-        std::optional<generate::Puzzle> puzzle = std::move(done_[index]);
-        done_.erase(index);
-        return puzzle;
-    }
-
-    void stop()
-    {
-        stop_ = true;
-        for (std::thread& worker : workers_)
-            worker.join();
-        workers_.clear();
-    }
-
-private:
-    std::optional<generate::Puzzle> make(std::uint64_t index)
-    {
+Batch::Make puzzleMaker(const generate::Request& request, std::uint64_t seed, double limitSeconds)
+{
+    const auto limit = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(limitSeconds));
+    return [request, seed, limit](std::uint64_t index, const std::atomic<bool>& stop) {
         generate::Limits limits;
-        limits.deadline = Clock::now() + limit_;
-        limits.stop = &stop_;
-        return generate::generate(request_, generate::puzzleSeed(seed_, index), limits);
-    }
-
-    void work()
-    {
-        for (;;) {
-            const std::uint64_t index = next_++;
-            if (index >= count_ || stop_)
-                return;
-            std::optional<generate::Puzzle> puzzle = make(index);
-            {
-                const std::lock_guard lock(mutex_);
-                done_[index] = std::move(puzzle);
-            }
-            ready_.notify_all();
-        }
-    }
-
-    const generate::Request request_;
-    const std::uint64_t seed_, count_;
-    const Clock::duration limit_;
-    std::atomic<std::uint64_t> next_{0};
-    std::atomic<bool> stop_{false};
-    std::mutex mutex_;
-    std::condition_variable ready_;
-    std::map<std::uint64_t, std::optional<generate::Puzzle>> done_;
-    std::vector<std::thread> workers_;
-};
+        limits.deadline = Clock::now() + limit;
+        limits.stop = &stop;
+        return generate::generate(request, generate::puzzleSeed(seed, index), limits);
+    };
+}
 
 // At most a few updates a second, so that a batch of small puzzles is not held up by the terminal.
 struct Progress {
@@ -209,6 +142,10 @@ struct Progress {
 int runGenerate(const Arguments& args, Streams& io)
 {
     constexpr std::string_view name = "generate";
+    if (args.inputs.empty())
+        return usageError(io, "no size given: generate takes WIDTHxHEIGHT, for example 15x15", name);
+    if (args.inputs.size() > 1)
+        return usageError(io, "one size only, not '" + args.inputs[0] + "' and '" + args.inputs[1] + "'", name);
     generate::Request request;
     std::string problem;
     if (!parseSize(args.inputs[0], request.width, request.height, problem))
@@ -241,6 +178,11 @@ int runGenerate(const Arguments& args, Streams& io)
             return usageError(io, "--islands takes a whole number from 2 to " + std::to_string(most) + " on " +
                                       args.inputs[0] + ", not '" + *text + "'", name);
         request.islands = static_cast<int>(*islands);
+        if (request.grade != Grade::deduction && request.islands < fewestBeyondDeduction)
+            return usageError(io, "a puzzle of " + std::to_string(request.islands) + " islands is always of the deduction grade (the auto-solver's "
+                                  "sweeps solve every one); the " + complete::gradeName(request.grade) +
+                                  " grade needs --islands " + std::to_string(fewestBeyondDeduction) + " or more",
+                              name);
     }
     std::uint64_t count = 1;
     const bool batch = args.has("count");
@@ -269,12 +211,14 @@ int runGenerate(const Arguments& args, Streams& io)
     }
     double limit = defaultLimitSeconds;
     if (const std::optional<std::string> text = args.value("limit")) {
-        char* end = nullptr;
-        limit = std::strtod(text->c_str(), &end);
-        if (*end != '\0' || !std::isfinite(limit) || limit <= 0 || limit > maxLimitSeconds)
-            return usageError(io, "--limit takes a number of seconds above 0, not '" + *text + "'", name);
+        const std::optional<double> seconds = secondsValue(*text, maxLimitSeconds);
+        if (!seconds)
+            return usageError(io, "--limit takes a decimal number of seconds above 0, not '" + *text + "'", name);
+        limit = *seconds;
     }
     const std::optional<std::string> output = args.value("output");
+    if (batch && output == standardStream)
+        return usageError(io, "with --count, -o names a folder; without -o the puzzles go to standard output", name);
 
     if (!seed) {
         std::random_device device;
@@ -300,7 +244,7 @@ int runGenerate(const Arguments& args, Streams& io)
                              "-" + std::to_string(*seed) + "-";
     const std::size_t digits = std::max<std::size_t>(4, std::to_string(count).size());
 
-    Batch work(request, *seed, count, limit);
+    Batch work(count, puzzleMaker(request, *seed, limit));
     const unsigned wanted = static_cast<unsigned>(std::min<std::uint64_t>(jobs, count));
     std::string refusal;
     if (const unsigned started = work.start(wanted, refusal); started < wanted)
@@ -379,27 +323,32 @@ const Command generateCommand{
     "                       on every other cell of every other row; search takes a default of its\n"
     "                       own, more on a small board (11 on 7x7, 16 on 10x10) and four fifths of\n"
     "                       it on 30x40, and below 20x20 never fewer than that default; a level\n"
-    "                       takes the peer's count (see --level)\n"
+    "                       takes the peer's count (see --level). 2 or 3 islands make only\n"
+    "                       deduction puzzles: trial and search are refused with fewer than 4\n"
     "  --seed S             the same seed and arguments make the same puzzles, byte for byte;\n"
     "                       without it a random seed is chosen and shown on standard error\n"
     "  --count K            K puzzles (default 1); then -o names a folder, made if missing, and\n"
     "                       the files are WxH-LEVEL-SEED-NNNN.blg (or WxH-GRADE-...), numbered\n"
     "                       from 0001\n"
     "  -o, --output OUT     write the puzzle file the window opens (what import writes for the\n"
-    "                       same islands); without -o the puzzles go to standard output as\n"
-    "                       pictures, as import reads them, with a blank line between two\n"
+    "                       same islands), - for standard output (one puzzle only); without -o\n"
+    "                       the puzzles go to standard output as pictures, as import reads\n"
+    "                       them, with a blank line between two\n"
     "  --jobs J             make J puzzles at once (default: the number of cores); the puzzles\n"
     "                       are the same whatever J is. Where the system refuses threads (a\n"
     "                       process limit), it goes on with those it got, or this one alone,\n"
     "                       and says so on standard error\n"
-    "  --limit SECONDS      give up when a puzzle is not found within this long (default 60); a\n"
-    "                       small board may have no puzzle of the search grade at all\n"
+    "  --limit SECONDS      give up when a puzzle is not found within this long (default 60), a\n"
+    "                       decimal number such as 60 or 2.5; a small board may have no puzzle\n"
+    "                       of the search grade at all\n"
     "\n"
     "A progress line is shown on standard error while a batch runs, if that is a terminal.\n"
+    "Workers make at most a few puzzles ahead of the one being written, so a slow reader of\n"
+    "the output holds them back rather than filling memory.\n"
     "\n"
     "Exit status: 0 made, 2 no puzzle of the level or grade found within the limit (the puzzles\n"
     "made before it are kept), 64 usage error (also expert where it is not offered), 73 OUT\n"
     "could not be written.\n",
-    options, 1, 1, runGenerate};
+    options, 0, 0, runGenerate};
 
 }  // namespace kovra::cli

@@ -16,7 +16,7 @@ namespace {
 int runImport(const Arguments& args, Streams& io)
 {
     const std::optional<std::string> output = args.value("output");
-    if (!output && io.outIsTerminal) {
+    if ((!output || *output == standardStream) && io.outIsTerminal) {
         io.err << "kovra-cli: import: not writing a puzzle file to a terminal; give -o OUT.blg or "
                   "redirect the output\n";
         return exitUsage;
@@ -68,19 +68,23 @@ const Command importCommand{
     "\n"
     "The format is recognised from the text, unless --from names it:\n"
     "  text    one board row a line, 1-8 an island, . or 0 an empty cell; all rows the same\n"
-    "          length, 6 to 30 columns, 6 to 40 rows\n"
+    "          length, 6 to 30 columns, 6 to 40 rows. The pictures show and solve print are\n"
+    "          read too: - = | \" draw bridges, which are laid as runs, and show's header\n"
+    "          fields before an empty line are passed over\n"
     "  url     https://puzz.link/p?hashi/COLS/ROWS/BODY (hashikake and bridges too, any host);\n"
-    "          BODY is read as the web editor reads it\n"
+    "          BODY is read as the web editor reads it, a clue after - + = % too\n"
     "  pzprv3  the web editor's file, lines ending in a line feed or /; the bridges of its answer\n"
-    "          are laid, and then the file is in solve mode with moves, with nothing to step back to\n"
+    "          are laid, and then the file is in solve mode with moves, with nothing to step back to;\n"
+    "          its numbers are read as the web editor reads them (01, 1.0 and 1e0 are 1)\n"
     "  gameid  WxHm2:DESC of the desktop puzzle collection's Bridges (WxH:DESC is m2 too), or a\n"
     "          save file of it\n"
     "\n"
-    "  -o, --output OUT.blg  the file to write; without it the file goes to standard output\n"
+    "  -o, --output OUT.blg  the file to write; without it, or with -o -, the file goes to\n"
+    "                        standard output (never to a terminal)\n"
     "      --from FORMAT     read SOURCE in this format; SOURCE, unless -, is the puzzle itself\n"
     "\n"
     "Exit status 0; 65 when SOURCE is not a board Kovra can hold (the place and the reason are\n"
-    "named and nothing is written): an island without a number or outside 1..8, a size outside\n"
+    "named, in characters, and nothing is written): an island without a number or outside 1..8, a size outside\n"
     "6..30 x 6..40, islands side by side in a URL or a pzprv3 file (the web editor joins them\n"
     "directly), a bridge that does not run straight between two islands, a game id for other than\n"
     "2 bridges a pair, a URL or an id of another kind; 66 when SOURCE cannot be read; 73 when OUT\n"

@@ -6,6 +6,7 @@
 #include "puzzlefile/puzzlefile.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cerrno>
 #include <cstring>
 #include <istream>
@@ -40,9 +41,9 @@ std::string statusText(int index)
 
 bool readOrComplain(const std::string& path, Streams& io, ReadResult* result)
 {
-    ReadResult read = readAsWindow(path);
+    ReadResult read = path == standardStream ? readAsWindow(readStandardInput(io, maxPuzzleFileSize)) : readAsWindow(path);
     if (!read.ok)
-        io.err << "kovra-cli: cannot read " << path << ": " << read.reason << "\n";
+        io.err << "kovra-cli: cannot read " << (path == standardStream ? standardInputName : path) << ": " << read.reason << "\n";
     if (result)
         *result = read;
     return read.ok;
@@ -56,6 +57,10 @@ bool writeOrComplain(const std::string& path, Streams& io)
 
 bool writeOrComplain(const std::string& path, std::string_view bytes, Streams& io)
 {
+    if (path == standardStream) {
+        io.out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        return true;  // run() checks standard output at the end
+    }
     const std::string reason = writeFileAtomically(path, bytes);
     if (reason.empty())
         return true;
@@ -63,36 +68,55 @@ bool writeOrComplain(const std::string& path, std::string_view bytes, Streams& i
     return false;
 }
 
+FileRead readStandardInput(Streams& io, std::size_t maxBytes)
+{
+    FileRead read;
+    read.opened = true;
+    errno = 0;
+    char chunk[64 * 1024];
+    while (read.bytes.size() <= maxBytes) {
+        io.in.read(chunk, static_cast<std::streamsize>(std::min(sizeof chunk, maxBytes + 1 - read.bytes.size())));
+        read.bytes.insert(read.bytes.end(), chunk, chunk + io.in.gcount());
+        if (!io.in)
+            break;
+    }
+    if (io.in.bad())
+        read.error = errno != 0 ? std::strerror(errno) : "read error";
+    read.truncated = read.bytes.size() > maxBytes;
+    if (read.truncated)
+        read.bytes.resize(maxBytes);
+    return read;
+}
+
 bool readTextOrComplain(const std::string& path, Streams& io, std::string& text, std::size_t maxBytes)
 {
-    const bool fromStdin = path == "-";
-    std::string reason;
-    bool tooLong = false;
-    text.clear();
-    if (fromStdin) {
-        errno = 0;
-        char chunk[64 * 1024];
-        while (text.size() <= maxBytes) {
-            io.in.read(chunk, static_cast<std::streamsize>(std::min(sizeof chunk, maxBytes + 1 - text.size())));
-            text.append(chunk, static_cast<std::size_t>(io.in.gcount()));
-            if (!io.in)
-                break;
-        }
-        if (io.in.bad())
-            reason = errno != 0 ? std::strerror(errno) : "read error";
-        tooLong = text.size() > maxBytes;
-    } else {
-        FileRead file = readFileLimited(path, maxBytes);
-        reason = file.error;
-        tooLong = file.truncated;
-        text.assign(file.bytes.begin(), file.bytes.end());
-    }
-    if (reason.empty() && tooLong)
+    const bool fromStdin = path == standardStream;
+    const FileRead file = fromStdin ? readStandardInput(io, maxBytes) : readFileLimited(path, maxBytes);
+    std::string reason = file.error;
+    text.assign(file.bytes.begin(), file.bytes.end());
+    if (reason.empty() && file.truncated)
         reason = "longer than " + std::to_string(maxBytes) + " bytes";
     if (reason.empty())
         return true;
-    io.err << "kovra-cli: cannot read " << (fromStdin ? "standard input" : path) << ": " << reason << "\n";
+    io.err << "kovra-cli: cannot read " << (fromStdin ? standardInputName : path) << ": " << reason << "\n";
     return false;
+}
+
+std::optional<double> secondsValue(std::string_view text, double most)
+{
+    const std::size_t point = text.find('.');
+    const std::string_view whole = text.substr(0, point);
+    const std::string_view fraction = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+    const auto digitsOnly = [](std::string_view part) {
+        return std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (whole.size() + fraction.size() == 0 || !digitsOnly(whole) || !digitsOnly(fraction))
+        return std::nullopt;
+    double value = 0;
+    if (std::from_chars(text.data(), text.data() + text.size(), value).ec != std::errc() || value <= 0 ||
+        value > most)
+        return std::nullopt;
+    return value;
 }
 
 bool outputWritten(Streams& io)

@@ -34,7 +34,8 @@ const Command showCommand{
     "show", "IN.blg", "the header fields and the board",
     "Usage: kovra-cli show IN.blg\n"
     "Prints the header fields of IN (initState as the file stores it), its message and its\n"
-    "board. Exit status 0, or 3 when IN could not be read.\n",
+    "board, as import reads it back. IN may be - for standard input. Exit status 0, or 3 when\n"
+    "IN could not be read.\n",
     {}, 1, 1, runShow};
 
 }  // namespace kovra::cli

@@ -25,9 +25,11 @@ int runSolve(const Arguments& args, Streams& io)
         if (!readOrComplain(args.inputs[0], io))
             return exitUnreadable;
         solveAsWindow();
-        io.out << boardPicture() << "\n";
+        // With -o -, standard output carries the puzzle file alone; the board goes to standard error.
+        std::ostream& report = output == standardStream ? io.err : io.out;
+        report << boardPicture() << "\n";
         if (const std::string text = statusText(puzzle.messageIndex); !text.empty())
-            io.out << text << "\n";
+            report << text << "\n";
         const int status = solveExit(puzzle.messageIndex);
         if (output && !writeOrComplain(*output, io))
             return exitCannotWrite;
@@ -58,9 +60,12 @@ const Command solveCommand{
     "       kovra-cli solve IN.blg IN.blg...\n"
     "Reads IN as the window's read command does and presses the auto-solve button as in\n"
     "solve mode, whatever mode the file holds. Prints the board and the status message.\n"
+    "IN may be - for standard input.\n"
     "\n"
     "  -o, --output OUT.blg  also write the puzzle as the window would save it now\n"
-    "                        (mode 3, the solver's board and message); not with several INs\n"
+    "                        (mode 3, the solver's board and message); not with several INs.\n"
+    "                        With -o -, standard output carries that file alone, and the\n"
+    "                        board and the message go to standard error\n"
     "\n"
     "With several files, prints one line a file, NAME: solved|inconsistent|unsolved|unreadable.\n"
     "Exit status (the highest of all files): 0 solved, 1 \"この問題は成立していません\",\n"

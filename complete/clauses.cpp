@@ -1,12 +1,13 @@
 // The second stage of the complete search: the rules as clauses for a CDCL solver (CaDiCaL),
-// connectivity added lazily.
+// connectivity partly from the start, the rest lazily.
 //
 // Two variables a pair: one(e) "at least one bridge", two(e) "two bridges", with two -> one.
 // An island's number is a cardinality constraint over the variables of its open pairs (at most
 // eight), written out as every subset that would break it; crossing pairs exclude each other.
-// Connectivity has no compact clause form, so it is left out until a solution the solver finds
-// falls apart into groups: then every group gets a cut, "some pair leaving it carries a bridge",
-// and the solver goes on with all it has learnt. Before it does, a repair (mend.cpp) tries to
+// Connectivity has no compact clause form. Where two pairs alone hold the board together it has
+// one, "one of them carries a bridge", and gets it from the start; the rest is left out until a
+// solution the solver finds falls apart into groups: then every group gets a cut, "some pair
+// leaving it carries a bridge", and the solver goes on with all it has learnt. Before it does, a repair (mend.cpp) tries to
 // join the groups by changes that keep the other rules: joined, they are a solution. A connected
 // solution is kept and blocked, so the next one found is another; each solve starts from the last
 // assignment.
@@ -18,6 +19,7 @@
 #include <bit>
 #include <cassert>
 #include <limits>
+#include <random>
 
 namespace kovra::complete::detail {
 
@@ -55,6 +57,7 @@ private:
     static int two(int e) { return 2 * e + 2; }
     void clause(std::initializer_list<int> literals);
     bool encode();  // false: the deadline passed first
+    bool pairCuts();  // false: the deadline passed first
     void islandClauses(int i);
     void block(const Solution& solution);
     void stickTo(const Solution& solution);
@@ -133,6 +136,97 @@ bool ClauseSearch::encode()
         if (i % 256 == 0 && pastDeadline(limits_))
             return false;
         islandClauses(i);
+    }
+    return pairCuts();
+}
+
+// Two pairs whose loss together would cut the graph of pairs that may carry a bridge: one of
+// them carries a bridge in every solution. As binary clauses the solver propagates connectivity
+// while it assigns, where the cuts of the groups it finds come only after a whole assignment.
+// All such pairs in one pass: over a spanning tree, every pair off the tree gets a random label
+// and every tree pair the exclusive or of the labels of the pairs off the tree whose cycle runs
+// through it; two pairs cut the graph exactly when their labels are equal (128 bits, so a chance
+// agreement is out of the question), one alone when its label is zero.
+bool ClauseSearch::pairCuts()
+{
+    if (pastDeadline(limits_))
+        return false;
+    if (g_.n <= 2)
+        return true;
+    struct Label {
+        std::uint64_t a = 0, b = 0;
+        Label& operator^=(const Label& o)
+        {
+            a ^= o.a;
+            b ^= o.b;
+            return *this;
+        }
+        auto operator<=>(const Label&) const = default;
+    };
+    std::vector<int> treePair(g_.n, -1), seq, degree(g_.n, 0);
+    std::vector<char> seen(g_.n, 0), onTree(g_.m, 0);
+    seq.reserve(g_.n);
+    seq.push_back(0);
+    seen[0] = 1;
+    for (std::size_t h = 0; h < seq.size(); ++h) {
+        const int u = seq[h];
+        for (int k = g_.adjStart[u]; k < g_.adjStart[u + 1]; ++k) {
+            const int e = g_.adjPair[k];
+            if (hi_[e] == 0)
+                continue;
+            ++degree[u];
+            const int v = g_.pairA[e] == u ? g_.pairB[e] : g_.pairA[e];
+            if (!seen[v]) {
+                seen[v] = 1;
+                treePair[v] = e;
+                onTree[e] = 1;
+                seq.push_back(v);
+            }
+        }
+    }
+    if (static_cast<int>(seq.size()) < g_.n)
+        return true;  // apart already: the root's propagation would not have let it through
+    std::mt19937_64 rng(0x6b6f767261);
+    std::vector<Label> label(g_.m), below(g_.n);
+    for (int e = 0; e < g_.m; ++e)
+        if (hi_[e] > 0 && !onTree[e]) {
+            label[e] = {rng(), rng()};
+            below[g_.pairA[e]] ^= label[e];
+            below[g_.pairB[e]] ^= label[e];
+        }
+    for (std::size_t k = seq.size(); k-- > 1;) {
+        const int w = seq[k], e = treePair[w];
+        label[e] = below[w];
+        below[g_.pairA[e] == w ? g_.pairB[e] : g_.pairA[e]] ^= below[w];
+    }
+    std::vector<std::pair<Label, int>> open;
+    for (int e = 0; e < g_.m; ++e)
+        if (hi_[e] > 0 && lo_[e] == 0)
+            open.emplace_back(label[e], e);
+    std::sort(open.begin(), open.end());
+    // Two pairs at an island with no other pair: its number already asks for one of them.
+    const auto implied = [&](int e, int f) {
+        for (int i : {g_.pairA[e], g_.pairB[e]})
+            if ((i == g_.pairA[f] || i == g_.pairB[f]) && degree[i] == 2)
+                return true;
+        return false;
+    };
+    for (std::size_t i = 0; i < open.size();) {
+        std::size_t j = i;
+        while (j < open.size() && open[j].first == open[i].first)
+            ++j;
+        if (open[i].first == Label{}) {
+            for (std::size_t p = i; p < j; ++p)
+                clause({one(open[p].second)});
+        } else {
+            // Every two of a class cut the graph. A long class (mostly a chain of islands with two
+            // pairs each, whose numbers say as much) gets only each pair with the next.
+            for (std::size_t p = i; p < j; ++p)
+                for (std::size_t q = p + 1; q < j && (q == p + 1 || j - i <= 8); ++q)
+                    if (!implied(open[p].second, open[q].second))
+                        clause({one(open[p].second), one(open[q].second)});
+        }
+        i = j;
     }
     return true;
 }

@@ -109,8 +109,9 @@ struct SearchResult {
 // close such a group, islands that can no longer reach the rest, pairs whose loss would cut the
 // board in two, enough bridges left to join the groups), which decides nearly every board in a
 // few dozen nodes; a board it has not decided in 100 (fewer on boards of more than 200 islands)
-// goes to a CDCL SAT solver on the same rules, with connectivity added as cuts whenever a solution
-// it finds falls apart, and a repair of such a solution between two solver calls.
+// goes to a CDCL SAT solver on the same rules, with connectivity as clauses from the start for
+// every two pairs whose loss would cut the board, as cuts whenever a solution it finds falls
+// apart, and a repair of such a solution between two solver calls.
 SearchResult search(const Problem& problem, const SearchLimits& limits = {});
 
 enum class Count { none, unique, several, unknown };

@@ -3,8 +3,9 @@
 //
 //   branch.cpp  bounds per pair propagated to a fixpoint, then a binary branch: decides nearly
 //               every board within a few hundred nodes, and keeps the median low;
-//   clauses.cpp the same rules as clauses for a CDCL solver, connectivity added as cuts once a
-//               solution it finds falls apart: learns from every conflict, so no tail;
+//   clauses.cpp the same rules as clauses for a CDCL solver, connectivity as clauses for every
+//               two pairs whose loss would cut the board and as cuts once a solution it finds
+//               falls apart: learns from every conflict, so no tail;
 //   mend.cpp    the clause stage's repair of such a solution between two solver calls.
 #pragma once
 

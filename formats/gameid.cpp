@@ -80,7 +80,7 @@ std::optional<Problem> readParams(std::string_view text, std::size_t pos, std::s
             numbered = numbered || c == option;
         const long value = numbered ? readNumber(text, pos) : -1;
         if (value < 0)
-            return Problem{optionAt, "unexpected " + describeByte(static_cast<unsigned char>(option)) +
+            return Problem{optionAt, "unexpected " + describeCharacter(text, optionAt) +
                                          " in the parameters: not a game id of Bridges, whose parameters are "
                                          "WxH, then i, e, m and d with a number, and L"};
         if (option == bridgeLimitOption) {
@@ -109,10 +109,13 @@ std::optional<Problem> readDesc(std::string_view text, std::size_t pos, std::siz
     std::size_t cell = 0;
     for (; pos < end; ++pos) {
         const char c = text[pos];
+        const int x = static_cast<int>(cell % static_cast<std::size_t>(params.width)) + 1;
+        const int y = static_cast<int>(cell / static_cast<std::size_t>(params.width)) + 1;
         if (c >= firstRun && c <= lastRun) {
             cell += static_cast<std::size_t>(c - firstRun + 1);
             if (cell > cells)
-                return Problem{pos, "this run of water goes past the end of the " + sizeText + " board"};
+                return Problem{pos, "this run of water from " + cellName(x, y) + " goes past the end of the " +
+                                        sizeText + " board"};
             continue;
         }
         long number = 0;
@@ -121,12 +124,11 @@ std::optional<Problem> readDesc(std::string_view text, std::size_t pos, std::siz
         else if (c >= firstLetterIsland && c <= lastLetterIsland)
             number = c - firstLetterIsland + 10;
         else
-            return Problem{pos, "unexpected " + describeByte(static_cast<unsigned char>(c)) +
+            return Problem{pos, "unexpected " + describeCharacter(text, pos) +
+                                    (cell < cells ? " at " + cellName(x, y) : std::string(" after the last cell")) +
                                     "; the board is 1-9 and A-G for islands, a-z for runs of water"};
         if (cell == cells)
             return Problem{pos, "an island past the end of the " + sizeText + " board"};
-        const int x = static_cast<int>(cell % static_cast<std::size_t>(params.width)) + 1;
-        const int y = static_cast<int>(cell / static_cast<std::size_t>(params.width)) + 1;
         if (std::string why = numberRefusal(number, x, y); !why.empty())
             return Problem{pos, std::move(why)};
         board.islands[cell++] = static_cast<std::uint8_t>(number);
@@ -157,7 +159,7 @@ Decoded decodeId(std::string_view text, std::size_t start)
     if (!problem)
         problem = readDesc(text, colon + 1, end, params, decoded.board);
     if (problem)
-        return {{}, faultAtCharacter(problem->at, std::move(problem->message))};
+        return {{}, faultAtCharacter(text, problem->at, std::move(problem->message))};
     return decoded;
 }
 

@@ -3,6 +3,12 @@
 
 #include "formats/reading.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <iterator>
+#include <optional>
+
 namespace kovra::formats {
 
 namespace {
@@ -17,10 +23,14 @@ constexpr std::string_view puzzleName = "hashikake";
 // Then ROWS, COLS, and ROWS lines of cells, each token followed by one space:
 constexpr std::string_view noIsland = ".";
 constexpr std::string_view unknownIsland = "-";
+// A cell or a segment other than these is a number as the web editor reads one (01, 1.0, 1e0,
+// 0x1, +1 are all 1). As a cell, -1 is no island there and -2 an island without a number.
+constexpr double noIslandNumber = -1, unknownIslandNumber = -2;
 // The answer: ROWS lines of COLS - 1 horizontal unit segments, then ROWS - 1 lines of COLS
-// vertical ones. A segment is one of these; a no-bridge mark is kept as no bridge.
-constexpr std::string_view segmentTokens[] = {"0"sv, "1"sv, "2"sv, "-1"sv};
-constexpr std::uint8_t segmentBridges[] = {0, 1, 2, 0};
+// vertical ones. A segment is the number of bridges, 0, 1 or 2, or exactly this no-bridge mark,
+// which is kept as no bridge.
+constexpr std::string_view noBridgeMark = "-1";
+constexpr double segmentBridgeCounts[] = {0, 1, 2};
 // What follows the answer (an info:{json} line, trial data) is not read. A file that ends after
 // the cells, or goes on with its info line, has no answer.
 constexpr std::string_view infoLinePrefix = "info:";
@@ -115,6 +125,73 @@ bool isMagic(std::string_view line)
         if (!detail::isDigit(c))
             return false;
     return true;
+}
+
+// The token as the web editor turns it into a number: decimal with a sign, a fraction and an
+// exponent, Infinity, or 0x, 0o, 0b digits without a sign. Anything else is no number.
+std::optional<double> numberOf(std::string_view token)
+{
+    if (token.size() > 2 && token[0] == '0') {
+        const char kind = static_cast<char>(token[1] | 0x20);
+        const int radix = kind == 'x' ? 16 : kind == 'o' ? 8 : kind == 'b' ? 2 : 0;
+        if (radix != 0) {
+            double value = 0;
+            for (const char c : token.substr(2)) {
+                const char lower = static_cast<char>(c | 0x20);
+                const int digit = detail::isDigit(c) ? c - '0' : lower >= 'a' && lower <= 'f' ? lower - 'a' + 10 : radix;
+                if (digit >= radix)
+                    return std::nullopt;
+                value = value * radix + digit;
+            }
+            return value;
+        }
+    }
+    std::size_t i = 0;
+    const bool negative = !token.empty() && token[0] == '-';
+    if (!token.empty() && (token[0] == '-' || token[0] == '+'))
+        ++i;
+    const std::string_view unsignedPart = token.substr(i);
+    if (unsignedPart == "Infinity")
+        return negative ? -HUGE_VAL : HUGE_VAL;
+    const auto digitsAt = [&] {
+        const std::size_t from = i;
+        while (i < token.size() && detail::isDigit(token[i]))
+            ++i;
+        return i - from;
+    };
+    std::size_t digits = digitsAt();
+    if (i < token.size() && token[i] == '.') {
+        ++i;
+        digits += digitsAt();
+    }
+    if (digits == 0)
+        return std::nullopt;
+    if (i < token.size() && (token[i] == 'e' || token[i] == 'E')) {
+        ++i;
+        if (i < token.size() && (token[i] == '+' || token[i] == '-'))
+            ++i;
+        if (digitsAt() == 0)
+            return std::nullopt;
+    }
+    if (i != token.size())
+        return std::nullopt;
+    double value = 0;
+    const std::from_chars_result read =
+        std::from_chars(unsignedPart.data(), unsignedPart.data() + unsignedPart.size(), value);
+    if (read.ec == std::errc::result_out_of_range)  // too small (a negative exponent), or too large
+        value = unsignedPart.find("e-") != std::string_view::npos || unsignedPart.find("E-") != std::string_view::npos
+                    ? 0
+                    : HUGE_VAL;
+    return negative ? -value : value;
+}
+
+// A number of bridges as a count the readers can name: a whole number, capped far beyond any island.
+std::optional<long> wholeNumber(double value)
+{
+    constexpr double cap = 1e7;
+    if (std::isnan(value) || value != std::floor(value))
+        return std::nullopt;
+    return static_cast<long>(std::clamp(value, -cap, cap));
 }
 
 std::string quoted(std::string_view token)
@@ -234,14 +311,18 @@ Decoded decodePzprv3(std::string_view text)
                 continue;
             if (token.text == unknownIsland)
                 return fault(token.at, unknownIslandRefusal(x, y));
-            std::size_t pos = 0;
-            const long number = readNumber(token.text, pos);
-            if (number < 0 || pos != token.text.size())
-                return fault(token.at, "unexpected " + quoted(token.text) +
+            const std::optional<double> value = numberOf(token.text);
+            const std::optional<long> number = value ? wholeNumber(*value) : std::nullopt;
+            if (!number)
+                return fault(token.at, "unexpected " + quoted(token.text) + " at " + cellName(x, y) +
                                            "; a cell is a number, . (no island) or - (an island without a number)");
-            if (const std::string why = numberRefusal(number, x, y); !why.empty())
+            if (*value == noIslandNumber)
+                continue;
+            if (*value == unknownIslandNumber)
+                return fault(token.at, unknownIslandRefusal(x, y));
+            if (const std::string why = numberRefusal(*number, x, y); !why.empty())
                 return fault(token.at, why);
-            board.islands[board.at(x, y)] = static_cast<std::uint8_t>(number);
+            board.islands[board.at(x, y)] = static_cast<std::uint8_t>(*number);
             if (const auto pair = neighbourBefore(board, x, y))
                 return fault(token.at, joinedIslandsRefusal(*pair));
         }
@@ -258,16 +339,19 @@ Decoded decodePzprv3(std::string_view text)
                 return false;
             for (int x = 1; x <= perLine; ++x) {
                 const Token& token = tokens[static_cast<std::size_t>(x - 1)];
-                std::size_t kind = 0;
-                while (kind < std::size(segmentTokens) && token.text != segmentTokens[kind])
-                    ++kind;
-                if (kind == std::size(segmentTokens)) {
-                    decoded.fault = faultAtLine(text, token.at, "unexpected " + quoted(token.text) +
+                const std::optional<double> value =
+                    token.text == noBridgeMark ? std::optional<double>(0) : numberOf(token.text);
+                const double* count = value ? std::find(std::begin(segmentBridgeCounts), std::end(segmentBridgeCounts), *value)
+                                            : std::end(segmentBridgeCounts);
+                if (count == std::end(segmentBridgeCounts)) {
+                    decoded.fault = faultAtLine(text, token.at, "unexpected " + quoted(token.text) + " between " +
+                                                                    cellName(x, y) + " and " +
+                                                                    cellName(downward ? x : x + 1, downward ? y + 1 : y) +
                                                                     "; a bridge segment is 0, 1, 2 or -1");
                     return false;
                 }
                 const std::size_t i = board.at(x, y);
-                (downward ? board.below : board.right)[i] = segmentBridges[kind];
+                (downward ? board.below : board.right)[i] = static_cast<std::uint8_t>(*count);
                 (downward ? belowAt : rightAt)[i] = token.at;
             }
         }

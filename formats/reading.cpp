@@ -3,6 +3,7 @@
 
 #include "board/board.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace kovra::formats::detail {
@@ -18,6 +19,14 @@ std::string numberText(long n)
 
 }  // namespace
 
+int charactersIn(std::string_view text)
+{
+    int count = 0;
+    for (const char c : text)
+        count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return count;
+}
+
 Fault faultAtLine(std::string_view text, std::size_t offset, std::string message)
 {
     int line = 1;
@@ -27,18 +36,21 @@ Fault faultAtLine(std::string_view text, std::size_t offset, std::string message
             ++line;
             lineStart = i + 1;
         }
-    return {line, static_cast<int>(offset - lineStart) + 1, std::move(message)};
+    const std::size_t end = std::min(offset, text.size());
+    const int past = static_cast<int>(offset - end);  // a place after the text's end
+    return {line, charactersIn(text.substr(lineStart, end - lineStart)) + past + 1, std::move(message)};
 }
 
-Fault faultAtCharacter(std::size_t offset, std::string message)
+Fault faultAtCharacter(std::string_view text, std::size_t offset, std::string message)
 {
-    return {0, static_cast<int>(offset) + 1, std::move(message)};
+    const std::size_t end = std::min(offset, text.size());
+    return {0, charactersIn(text.substr(0, end)) + static_cast<int>(offset - end) + 1, std::move(message)};
 }
 
 Fault faultAt(Places places, std::string_view text, std::size_t offset, std::string message)
 {
     return places == Places::lines ? faultAtLine(text, offset, std::move(message))
-                                   : faultAtCharacter(offset, std::move(message));
+                                   : faultAtCharacter(text, offset, std::move(message));
 }
 
 std::size_t skipLeadingSpace(std::string_view text)
@@ -111,6 +123,18 @@ std::string describeByte(int c)
     char hex[8];
     std::snprintf(hex, sizeof hex, "0x%02X", c);
     return std::string("byte ") + hex;
+}
+
+std::string describeCharacter(std::string_view text, std::size_t pos)
+{
+    const auto lead = static_cast<unsigned char>(text[pos]);
+    const std::size_t length = lead >= 0xC2 && lead < 0xE0 ? 2 : lead >= 0xE0 && lead < 0xF0 ? 3 : lead >= 0xF0 && lead < 0xF5 ? 4 : 1;
+    if (length == 1 || pos + length > text.size())
+        return describeByte(lead);
+    for (std::size_t i = 1; i < length; ++i)
+        if ((static_cast<unsigned char>(text[pos + i]) & 0xC0) != 0x80)
+            return describeByte(lead);
+    return "character '" + std::string(text.substr(pos, length)) + "'";
 }
 
 std::string cellName(int x, int y) { return "(" + std::to_string(x) + ", " + std::to_string(y) + ")"; }

@@ -20,11 +20,14 @@ Encoded encodeUrl(const Board& board);
 Encoded encodePzprv3(const Board& board);
 Encoded encodeGameId(const Board& board);
 
-// A fault at byte `offset` of `text`, as line and column.
+// How many characters the UTF-8 text holds: every byte but a continuation byte starts one.
+int charactersIn(std::string_view text);
+
+// A fault at byte `offset` of `text`, as line and column; the column counts characters, not bytes.
 Fault faultAtLine(std::string_view text, std::size_t offset, std::string message);
 
 // A fault at byte `offset` of a one-line text, as its character position.
-Fault faultAtCharacter(std::size_t offset, std::string message);
+Fault faultAtCharacter(std::string_view text, std::size_t offset, std::string message);
 
 // How a place is named: by line and column, or by character position.
 enum class Places { lines, characters };
@@ -52,6 +55,8 @@ std::string unknownIslandRefusal(int x, int y);        // an island whose number
 
 // "character 'q'", "space", "tab" or "byte 0xEF" for a byte value 0..255.
 std::string describeByte(int c);
+// The same for the character starting at text[pos]: "character 'あ'" for a whole UTF-8 character.
+std::string describeCharacter(std::string_view text, std::size_t pos);
 
 // "(x, y)"
 std::string cellName(int x, int y);

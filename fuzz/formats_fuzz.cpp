@@ -89,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             continue;
         }
         const Board& board = read.board;
-        requireHeld(board, from == Format::pzprv3);
+        requireHeld(board, from == Format::pzprv3 || from == Format::text);  // answers, drawn bridges
         Board islands = board;
         std::fill(islands.right.begin(), islands.right.end(), 0);
         std::fill(islands.below.begin(), islands.below.end(), 0);

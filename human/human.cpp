@@ -5,6 +5,7 @@
 #include "human/ladder.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace kovra::human {
 
@@ -196,14 +197,16 @@ std::optional<Level> levelOf(const complete::Board& board, const Limits& limits)
     return solve(board, limits, false).level;
 }
 
-Hint nextStep(const complete::Board& board, const Counts& laid, const Limits& limits)
+namespace {
+
+// What nextStep starts from: the laid bridges as lower bounds, the runs across them closed; the
+// flags set and nothing returned where no step is to be had.
+std::optional<State> hintStart(const Graph& g, const Counts& laid, bool& solved, bool& broken)
 {
-    Hint hint;
-    const Graph g(board);
     State s = detail::startState(g);
     if (!laid.empty() && static_cast<int>(laid.size()) != g.m) {
-        hint.broken = true;
-        return hint;
+        broken = true;
+        return std::nullopt;
     }
     for (int e = 0; e < static_cast<int>(laid.size()); ++e)
         s.lo[e] = std::max(s.lo[e], laid[e]);
@@ -224,13 +227,26 @@ Hint nextStep(const complete::Board& board, const Counts& laid, const Limits& li
     if (finished)
         s.hi = s.lo;
     if (detail::brokenRule(g, s)) {
-        hint.broken = true;
-        return hint;
+        broken = true;
+        return std::nullopt;
     }
     if (detail::decided(s)) {
-        hint.solved = true;
-        return hint;
+        solved = true;
+        return std::nullopt;
     }
+    return s;
+}
+
+}  // namespace
+
+Hint nextStep(const complete::Board& board, const Counts& laid, const Limits& limits)
+{
+    Hint hint;
+    const Graph g(board);
+    std::optional<State> start = hintStart(g, laid, hint.solved, hint.broken);
+    if (!start)
+        return hint;
+    const State& s = *start;
     // Bridges laid wrong may break no rule yet: solving on from them tells.
     const Result rest = solveFrom(g, s, limits, false);
     if (rest.outcome != Outcome::solved) {
@@ -243,6 +259,39 @@ Hint nextStep(const complete::Board& board, const Counts& laid, const Limits& li
     if (easiestStep(g, s, step, true, limits, solution, outcome))
         hint.step = std::move(step);
     return hint;
+}
+
+Lead firstLayingSteps(const complete::Board& board, const Counts& laid, const Limits& limits)
+{
+    Lead lead;
+    const Graph g(board);
+    std::optional<State> start = hintStart(g, laid, lead.solved, lead.broken);
+    if (!start)
+        return lead;
+    State s = *start;
+    const Counts laidLo = s.lo;
+    const Result rest = solveFrom(g, s, limits, false);
+    if (rest.outcome != Outcome::solved) {
+        lead.broken = rest.outcome == Outcome::noSolution;
+        return lead;
+    }
+    std::optional<Counts> solution = rest.solution;
+    // Every step narrows some bound and the board solves from here, so a step that lays comes
+    // before the bounds meet.
+    while (!detail::decided(s) && !detail::pastLimit(limits)) {
+        Step step;
+        Outcome outcome = Outcome::unknown;
+        if (!easiestStep(g, s, step, true, limits, solution, outcome))
+            break;
+        detail::apply(s, step);
+        const bool lays = std::any_of(step.conclusions.begin(), step.conclusions.end(),
+                                      [&](const Bound& b) { return b.lo > laidLo[static_cast<std::size_t>(b.pair)]; });
+        lead.steps.push_back(std::move(step));
+        if (lays)
+            return lead;
+    }
+    lead.steps.clear();
+    return lead;
 }
 
 std::string pairText(const complete::Board& board, const complete::Problem& problem, int pair)

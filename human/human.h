@@ -126,6 +126,17 @@ struct Hint {
 };
 Hint nextStep(const complete::Board& board, const Counts& laid, const Limits& limits = {});
 
+// The steps from the same start up to the first that lays a bridge, one that raises some pair's
+// `lo` above `laid`, for a hint that is a bridge to lay: the steps before it only rule bridges
+// out, and it follows from them. `steps` empty where nextStep has no step (the same flags), or a
+// limit stopped it first.
+struct Lead {
+    std::vector<Step> steps;  // the last is the one that lays
+    bool solved = false;
+    bool broken = false;
+};
+Lead firstLayingSteps(const complete::Board& board, const Counts& laid, const Limits& limits = {});
+
 // A pair in words, as the reasons name it: "(3, 2)-(3, 5)".
 std::string pairText(const complete::Board& board, const complete::Problem& problem, int pair);
 

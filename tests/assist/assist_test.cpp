@@ -3,6 +3,7 @@
 
 #include "assist/assist.h"
 #include "board/board.h"
+#include "human/human.h"
 #include "play/play.h"
 
 #include <gtest/gtest.h>
@@ -272,6 +273,85 @@ TEST(Hint, FollowingEveryHintSolvesThePuzzle)
     for (const std::string& row : solution7)
         expected += (expected.empty() ? "" : "\n") + row;
     EXPECT_EQ(testing::boardPicture(), expected);
+}
+
+// The hint's bridge where a person's techniques give it: on random puzzles with one solution,
+// hints replayed from the bare islands each lay, as one left press, one bridge the solution has,
+// the one the step concludes, until the solution is laid; the person's solver names nearly all
+// of them, some after steps that only rule bridges out.
+TEST(Hint, APersonsStepLaysABridgeOfTheSolution)
+{
+    std::mt19937 rng(42);
+    int boards = 0, hints = 0, persons = 0, afterExclusions = 0;
+    for (int round = 0; round < 400 && boards < 40; ++round) {
+        resetPuzzleState();
+        const std::vector<std::string> rows = testing::generatePuzzle(rng, 7, 7, 25, 4);
+        if (assist::check(puzzle, noLimits()).count != Count::unique)
+            continue;
+        ++boards;
+        puzzle.mode = modeSolveFresh;
+        const complete::Board board = assist::islandsOf(puzzle);
+        const complete::Problem problem = complete::buildProblem(board);
+        const complete::SearchResult found = complete::search(problem, {});
+        ASSERT_FALSE(found.solutions.empty());
+        const complete::Solution& solution = found.solutions.front();
+        for (int step = 0;; ++step) {
+            ASSERT_LT(step, 200);
+            const Hint hint = assist::hint(puzzle, noLimits());
+            if (hint.kind == Hint::Kind::complete)
+                break;
+            ASSERT_EQ(hint.kind, Hint::Kind::lay) << testing::boardPicture();
+            ++hints;
+            const human::Counts before = assist::laidCounts(puzzle, board, problem);
+            solveLeftPress(hint.press.x, hint.press.y);
+            const human::Counts after = assist::laidCounts(puzzle, board, problem);
+            int laid = 0;
+            for (std::size_t e = 0; e < after.size(); ++e) {
+                EXPECT_LE(after[e], solution[e]) << "pair " << e << "\n" << testing::boardPicture();
+                laid += after[e] - before[e];
+            }
+            EXPECT_EQ(laid, 1) << testing::boardPicture();
+            if (hint.steps.empty())
+                continue;
+            ++persons;
+            afterExclusions += hint.steps.size() > 1;
+            // The bridge laid is one the last step concludes, between the islands the hint names.
+            const human::Step& last = hint.steps.back();
+            bool concluded = false;
+            for (const human::Bound& bound : last.conclusions) {
+                const complete::Pair& pair = problem.pairs[static_cast<std::size_t>(bound.pair)];
+                const Cell a{board.islands[static_cast<std::size_t>(pair.a)].x, board.islands[static_cast<std::size_t>(pair.a)].y};
+                const Cell b{board.islands[static_cast<std::size_t>(pair.b)].x, board.islands[static_cast<std::size_t>(pair.b)].y};
+                concluded |= after[static_cast<std::size_t>(bound.pair)] > before[static_cast<std::size_t>(bound.pair)] &&
+                             bound.lo >= after[static_cast<std::size_t>(bound.pair)] && a == hint.from && b == hint.to;
+            }
+            EXPECT_TRUE(concluded) << testing::boardPicture();
+            EXPECT_FALSE(hint.pointed.empty());
+            for (std::size_t k = 0; k + 1 < hint.steps.size(); ++k)
+                for (const human::Bound& bound : hint.steps[k].conclusions)
+                    EXPECT_LE(bound.lo, before[static_cast<std::size_t>(bound.pair)]) << "an earlier step lays";
+        }
+        EXPECT_EQ(assist::laidCounts(puzzle, board, problem), solution) << testing::boardPicture();
+    }
+    EXPECT_GE(boards, 40);
+    EXPECT_GE(persons * 10, hints * 9);
+    EXPECT_GE(afterExclusions, 1);
+    std::printf("%d boards, %d hints, %d of them a person's step, %d after steps that only rule out\n", boards, hints,
+                persons, afterExclusions);
+}
+
+TEST(Hint, APersonsStepOnTheSmallPuzzle)
+{
+    // The lone 2 at the left can only go right: full capacity, both bridges; the press lays one.
+    const Hint hint = assist::hint(stateOf(puzzle7), noLimits());
+    ASSERT_EQ(hint.kind, Hint::Kind::lay);
+    ASSERT_EQ(hint.steps.size(), 1U);
+    EXPECT_EQ(hint.steps.back().technique, human::Technique::fullCapacity);
+    EXPECT_EQ(hint.press, (Cell{2, 4}));
+    EXPECT_EQ(hint.from, (Cell{1, 4}));
+    EXPECT_EQ(hint.to, (Cell{4, 4}));
+    EXPECT_FALSE(hint.steps.back().reasonJa.empty());
+    EXPECT_EQ(hint.pointed.front(), std::make_pair(Cell{1, 4}, Cell{4, 4}));
 }
 
 }  // namespace

@@ -224,6 +224,16 @@ TEST(Analyze, RefusalsAndLimits)
     EXPECT_EQ(bad.out, dir / "bad.has" + ": unreadable\n");
     EXPECT_NE(bad.err.find("bad.has: line 2, column 3: 9 is no cell"), std::string::npos) << bad.err;
 
+    // Up to 1 MiB is read (empty lines at the end are allowed), a byte more is refused.
+    std::string padded = "2 1 2\n1 1\n";
+    padded.resize(1 << 20, '\n');
+    writeFile(dir / "padded.has", padded);
+    EXPECT_EQ(runTool({"analyze", dir / "padded.has"}).out, dir / "padded.has" + ": unique (deduction)\n");
+    writeFile(dir / "long.has", padded + "\n");
+    const Outcome long_ = runTool({"analyze", dir / "long.has"});
+    EXPECT_EQ(long_.status, cli::exitUnreadable);
+    EXPECT_NE(long_.err.find("long.has: larger than 1048576 bytes"), std::string::npos) << long_.err;
+
     // A board the limit cuts short: unknown, exit 4, and no answer file.
     std::string big = "60 60 3600\n";
     for (int y = 0; y < 60; ++y)

@@ -443,3 +443,74 @@ TEST(PaintAsIfShown, FollowsThePaintsSizingTable)
 
 }  // namespace
 }  // namespace kovra::clitest
+
+namespace kovra::clitest {
+namespace {
+
+// "-" is standard input wherever a file is read and standard output wherever one is written; with
+// -o -, standard output carries the puzzle file alone and what was printed there goes to standard
+// error. No file named "-" is ever made.
+TEST(Streams, DashIsStandardInputAndOutputEverywhere)
+{
+    TempDir dir;
+    struct InFolder {  // relative names, so that a file named "-" would show there
+        std::filesystem::path before = std::filesystem::current_path();
+        explicit InFolder(const std::filesystem::path& folder) { std::filesystem::current_path(folder); }
+        ~InFolder() { std::filesystem::current_path(before); }
+    } inFolder(dir.path());
+    writeFile("p.txt", joined(solvable));
+    ASSERT_EQ(runTool({"import", "p.txt", "-o", "p.blg"}).status, cli::exitSolved);
+    ASSERT_EQ(runTool({"solve", "p.blg", "-o", "s.blg"}).status, cli::exitSolved);
+    const std::string imported = readFile("p.blg"), solved = readFile("s.blg");
+
+    const Outcome import = runTool({"import", "-", "-o", "-"}, joined(solvable));
+    EXPECT_EQ(import.status, cli::exitSolved);
+    EXPECT_EQ(import.out, imported);
+
+    const Outcome solve = runTool({"solve", "-", "-o", "-"}, imported);
+    EXPECT_EQ(solve.status, cli::exitSolved) << solve.err;
+    EXPECT_EQ(solve.out, solved);
+    EXPECT_EQ(solve.err, "1-5==2\n..\"...\n..3..1\n..|..|\n2=4--2\n......\n");
+
+    EXPECT_EQ(runTool({"export", "-"}, imported).out, joined(solvable));
+    EXPECT_EQ(runTool({"check", "-"}, solved).out, "ok\n");
+    EXPECT_EQ(runTool({"show", "-"}, solved).out, runTool({"show", "s.blg"}).out);
+    const Outcome batch = runTool({"solve", "p.blg", "-"}, imported);
+    EXPECT_EQ(batch.out, "p.blg: solved\n-: solved\n");
+
+    const Outcome analyze = runTool({"analyze", "p.blg", "-o", "-"});
+    EXPECT_EQ(analyze.status, cli::exitSolved);
+    EXPECT_EQ(analyze.out, solved);
+    EXPECT_EQ(analyze.err, "p.blg: unique (trial)\n");
+    EXPECT_EQ(runTool({"analyze", "p.blg", "--show", "-o", "-"}).status, cli::exitUsage);
+
+    const Outcome unreadable = runTool({"show", "-"}, "not a puzzle file");
+    EXPECT_EQ(unreadable.status, cli::exitUnreadable);
+    EXPECT_TRUE(unreadable.err.starts_with("kovra-cli: standard input: ")) << unreadable.err;
+
+    EXPECT_FALSE(exists("-"));
+}
+
+// show prints the board with its bridges; import and the clipboard read that picture back, with
+// show's header fields or without them, and lay the bridges it draws.
+TEST(Show, ThenImportGivesTheSameIslandsAndBridges)
+{
+    TempDir dir;
+    writeFile(dir / "p.txt", joined(solvable));
+    ASSERT_EQ(runTool({"import", dir / "p.txt", "-o", dir / "p.blg"}).status, cli::exitSolved);
+    const Outcome solve = runTool({"solve", dir / "p.blg", "-o", dir / "s.blg"});
+    ASSERT_EQ(solve.status, cli::exitSolved);
+    const std::string shown = runTool({"show", dir / "s.blg"}).out;
+    const std::string picture = shown.substr(shown.find("\n\n") + 2);
+    for (const std::string& text : {shown, picture}) {
+        const Outcome back = runTool({"import", "-", "-o", dir / "back.blg"}, text);
+        ASSERT_EQ(back.status, cli::exitSolved) << back.err;
+        EXPECT_EQ(runTool({"export", dir / "back.blg"}).out, joined(solvable));
+        const std::string again = runTool({"show", dir / "back.blg"}).out;
+        EXPECT_EQ(again.substr(again.find("\n\n") + 2), picture);
+        EXPECT_EQ(runTool({"check", dir / "back.blg"}).out, "ok\n");
+    }
+}
+
+}  // namespace
+}  // namespace kovra::clitest

@@ -2,10 +2,16 @@
 // bytes for the same seed with one thread or four, file names, refusals and the limit.
 #include "support.h"
 
+#include "cli/batch.h"
+#include "cli/command.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <set>
+#include <thread>
 
 namespace kovra::clitest {
 namespace {
@@ -144,7 +150,7 @@ TEST(Generate, RefusesWhatItCannotMake)
         std::vector<std::string> args;
         const char* says;
     } cases[] = {
-        {{"generate"}, "no input file given"},
+        {{"generate"}, "no size given: generate takes WIDTHxHEIGHT, for example 15x15"},
         {{"generate", "5x10"}, "6 to 30 columns and 6 to 40 rows, not 5x10"},
         {{"generate", "31x10"}, "not 31x10"},
         {{"generate", "10x41"}, "not 10x41"},
@@ -152,7 +158,7 @@ TEST(Generate, RefusesWhatItCannotMake)
         {{"generate", "ten"}, "the size is WIDTHxHEIGHT, for example 15x15, not 'ten'"},
         {{"generate", "10x"}, "not '10x'"},
         {{"generate", "10x10x2"}, "not '10x10x2'"},
-        {{"generate", "10x10", "12x12"}, "one input file only"},
+        {{"generate", "10x10", "12x12"}, "one size only, not '10x10' and '12x12'"},
         {{"generate", "10x10", "--grade", "hard"}, "--grade takes deduction, trial or search, not 'hard'"},
         {{"generate", "10x10", "--level", "hardest"}, "--level takes easy, medium, hard or expert, not 'hardest'"},
         {{"generate", "10x10", "--level", "hard", "--grade", "trial"}, "--level and --grade are two ways"},
@@ -166,7 +172,20 @@ TEST(Generate, RefusesWhatItCannotMake)
         {{"generate", "10x10", "--seed", "x1"}, "--seed takes a whole number from 0 to 18446744073709551615"},
         {{"generate", "10x10", "--seed", "18446744073709551616"}, "not '18446744073709551616'"},
         {{"generate", "10x10", "--jobs", "0"}, "--jobs takes a whole number from 1 to 256, not '0'"},
-        {{"generate", "10x10", "--limit", "0"}, "--limit takes a number of seconds above 0, not '0'"},
+        {{"generate", "10x10", "--limit", "0"}, "--limit takes a decimal number of seconds above 0, not '0'"},
+        {{"generate", "10x10", "--limit", "0x10"}, "not '0x10'"},
+        {{"generate", "10x10", "--limit", "1e3"}, "not '1e3'"},
+        {{"generate", "10x10", "--limit", " 5"}, "not ' 5'"},
+        {{"generate", "10x10", "--limit", "+5"}, "not '+5'"},
+        {{"generate", "10x10", "--limit", "inf"}, "not 'inf'"},
+        {{"generate", "10x10", "--limit", "."}, "not '.'"},
+        // What cannot exist is refused at once, not searched for until the limit.
+        {{"generate", "10x10", "--islands", "2", "--grade", "trial"},
+         "a puzzle of 2 islands is always of the deduction grade (the auto-solver's sweeps solve every one); "
+         "the trial grade needs --islands 4 or more"},
+        {{"generate", "30x40", "--grade", "search", "--islands", "3"}, "the search grade needs --islands 4 or more"},
+        {{"generate", "10x10", "--islands", "3"}, "the trial grade needs --islands 4 or more"},  // the default grade
+        {{"generate", "10x10", "--count", "2", "-o", "-"}, "with --count, -o names a folder"},
         {{"generate", "10x10", "--colour", "red"}, "unknown option '--colour'"},
     };
     for (const Case& c : cases) {
@@ -175,6 +194,62 @@ TEST(Generate, RefusesWhatItCannotMake)
         EXPECT_NE(outcome.err.find(c.says), std::string::npos) << outcome.err;
         EXPECT_EQ(outcome.out, "");
     }
+}
+
+TEST(Generate, TakesDecimalLimitsAndFewIslandsWhereThePuzzleCanExist)
+{
+    const struct {
+        const char* text;
+        double seconds;  // 0: refused
+    } limits[] = {
+        {"10", 10}, {"2.5", 2.5}, {".5", 0.5}, {"5.", 5}, {"007", 7}, {"1000000", 1e6},
+        {"0", 0}, {"0.0", 0}, {"1000001", 0}, {"0x10", 0}, {"1e3", 0}, {"-1", 0}, {"+1", 0}, {" 1", 0},
+        {"1 ", 0}, {"inf", 0}, {"nan", 0}, {".", 0}, {"", 0}, {"1.2.3", 0}, {"1,5", 0},
+    };
+    for (const auto& c : limits)
+        EXPECT_EQ(cli::secondsValue(c.text, 1e6).value_or(0), c.seconds) << c.text;
+
+    for (const std::vector<std::string>& args : {
+             std::vector<std::string>{"generate", "6x6", "--islands", "2", "--grade", "deduction"},
+             std::vector<std::string>{"generate", "10x10", "--islands", "4", "--grade", "trial"},
+         }) {
+        std::vector<std::string> seeded = args;
+        seeded.insert(seeded.end(), {"--seed", "3", "--limit", "600.5"});
+        const Outcome outcome = runTool(seeded);
+        EXPECT_EQ(outcome.status, cli::exitSolved) << outcome.err;
+    }
+    // -o - is the puzzle file on standard output, the one -o writes.
+    TempDir dir;
+    ASSERT_EQ(runTool({"generate", "8x8", "--seed", "5", "-o", dir / "p.blg"}).status, cli::exitSolved);
+    EXPECT_EQ(runTool({"generate", "8x8", "--seed", "5", "-o", "-"}).out, readFile(dir / "p.blg"));
+}
+
+// The writer takes the puzzles in order; workers that are a few ahead of it wait, rather than
+// keep every finished puzzle while a slow output (a pipe into a pager) holds the writer up.
+TEST(Generate, WorkersWaitWhenTheyAreAFewPuzzlesAheadOfTheWriter)
+{
+    using Batch = cli::OrderedBatch<std::uint64_t>;
+    constexpr std::uint64_t count = 300;
+    constexpr unsigned jobs = 4;
+    const std::uint64_t ahead = Batch::aheadFor(jobs);
+    std::atomic<std::uint64_t> taken{0}, furthest{0};
+    Batch batch(count, [&](std::uint64_t index, const std::atomic<bool>&) {
+        // Handed over ones are counted after take() returns, so one more may be under way.
+        std::uint64_t seen = furthest.load();
+        while (index > seen && !furthest.compare_exchange_weak(seen, index)) {
+        }
+        EXPECT_LE(index, taken.load() + ahead) << "a worker ran ahead of the writer";
+        return index * 7;
+    });
+    std::string refusal;
+    ASSERT_EQ(batch.start(jobs, refusal), jobs) << refusal;
+    for (std::uint64_t i = 0; i < count; ++i) {
+        if (i % 50 == 0)  // a writer that stalls now and then, as a full pipe does
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_EQ(batch.take(i), i * 7);
+        taken = i + 1;
+    }
+    EXPECT_EQ(furthest.load(), count - 1);
 }
 
 TEST(Generate, GivesUpAtTheLimitAndCannotWriteWhereAFileIsInTheWay)

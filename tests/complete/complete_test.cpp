@@ -1,4 +1,5 @@
 // The complete solver on small hand-made boards, its limits, its grade, and two threads at once.
+#include "complete/stages.h"
 #include "random_boards.h"
 #include "support.h"
 
@@ -10,6 +11,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 namespace kovra::completetest {
@@ -165,6 +169,35 @@ TEST(CompleteSearch, EverySolutionOfASmallBoardAndNoOther)
             ++counts[e];
         }
         ASSERT_EQ(static_cast<int>(result.solutions.size()), valid) << complete::writeHas(board);
+    }
+}
+
+// Boards climbed on the search's time (bench/complete_climb): a grown solution cut in two at one of
+// its bridges, then numbers changed along with the cut solution, so that every island can still
+// take its number and only the rule that all islands form one group leaves no solution. clingo
+// answers none on each too (it takes a second or more on the 60 x 60 ones). A name with "window"
+// is a board of the window's rules.
+TEST(CompleteSearch, ClimbedBoardsThatOnlyConnectivityRulesOut)
+{
+    std::vector<std::filesystem::path> paths;
+    for (const auto& entry : std::filesystem::directory_iterator(KOVRA_CLIMBED_DIR))
+        if (entry.path().extension() == ".has")
+            paths.push_back(entry.path());
+    ASSERT_FALSE(paths.empty());
+    for (const auto& path : paths) {
+        std::ifstream in(path);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        complete::HasRead read = complete::readHas(text);
+        ASSERT_TRUE(read.ok) << path;
+        if (path.filename().string().find("window") != std::string::npos)
+            read.board.rules = Rules::kovra;
+        const complete::Problem problem = complete::buildProblem(read.board);
+        const complete::SearchResult result = complete::search(problem);
+        EXPECT_EQ(complete::countOf(result), Count::none) << path;
+        // The clause stage on its own, from no bounds: the cuts and the pair clauses alone.
+        const complete::SearchResult clauses =
+            complete::detail::clauseSearch(complete::detail::Graph(problem), {}, {}, {});
+        EXPECT_EQ(complete::countOf(clauses), Count::none) << path;
     }
 }
 

@@ -191,5 +191,86 @@ TEST(CrossCheck, CountsAgreeWithClingo)
                 tally[1], tally[2]);
 }
 
+// Boards whose counts are solvable and whose parts each are, but where the rule that all islands
+// form one group may leave no solution: a grown solution cut in two at one of its bridges (the
+// numbers at its ends lowered). The search proves "none" there through connectivity alone, so
+// every cut, repair and connectivity step must be right for the answers to agree. From 6 x 6 to
+// 60 x 60, both rule sets; large boards few, as clingo takes about a second on a full 60 x 60.
+TEST(CrossCheck, SplitBoardsAgreeWithClingo)
+{
+    if (!clingoFound()) {
+        if (std::getenv("CI"))
+            FAIL() << "clingo (Debian package gringo) is missing; tools/install-deps.sh installs it";
+        GTEST_SKIP() << "clingo (Debian package gringo) is not installed";
+    }
+    struct Size {
+        int minSide, maxSide, islandsPercent, boards;
+    };
+    const Size sizes[] = {{6, 10, 30, 60}, {11, 20, 25, 24}, {21, 40, 15, 6}, {41, 60, 6, 2}};
+    std::mt19937 rng(20261217);
+    std::vector<Board> boards;
+    std::vector<complete::Problem> problems;
+    for (const Size& size : sizes)
+        for (int k = 0; k < size.boards;) {
+            const int w = std::uniform_int_distribution<int>(size.minSide, size.maxSide)(rng);
+            const int h = std::uniform_int_distribution<int>(size.minSide, size.maxSide)(rng);
+            const int islands = std::max(4, w * h * size.islandsPercent / 100);
+            Board board = k % 2 == 0 ? grownBoard(rng, w, h, islands, 25 * (1 + k % 3), 5, islands / 10)
+                                     : boardWithIslands(rng, w, h, Rules::kovra, islands, 6);
+            const complete::Problem problem = complete::buildProblem(board);
+            complete::SearchLimits one;
+            one.maxSolutions = 1;
+            const complete::SearchResult found = complete::search(problem, one);
+            if (found.solutions.empty())
+                continue;
+            complete::Solution solution = found.solutions.front();
+            if (!splitSolution(rng, problem, board, solution))
+                continue;
+            problems.push_back(complete::buildProblem(board));
+            boards.push_back(std::move(board));
+            ++k;
+        }
+
+    const std::string facts = (std::filesystem::temp_directory_path() /
+                               ("kovra-crosscheck-split-" + std::to_string(::getpid()) + ".lp")).string();
+    {
+        std::ofstream out(facts);
+        for (std::size_t b = 0; b < boards.size(); ++b)
+            writeFacts(out, static_cast<int>(b), problems[b]);
+    }
+    std::map<int, int> counts = clingoCounts(facts);
+    std::filesystem::remove(facts);
+    ASSERT_EQ(counts.size(), boards.size()) << "clingo did not answer for every board";
+
+    int tally[3] = {};
+    for (std::size_t b = 0; b < boards.size(); ++b) {
+        complete::SearchLimits limits;
+        limits.maxNodes = 5'000'000;
+        const complete::SearchResult result = complete::search(problems[b], limits);
+        ASSERT_FALSE(result.stopped) << "board " << b << ":\n" << complete::writeHas(boards[b]);
+        const int found = static_cast<int>(result.solutions.size());
+        ASSERT_EQ(found, counts[static_cast<int>(b)]) << "board " << b << ", "
+                                                        << (boards[b].rules == Rules::has ? ".has" : ".blg")
+                                                        << " rules:\n" << complete::writeHas(boards[b]);
+        const complete::SearchResult clauses =
+            complete::detail::clauseSearch(complete::detail::Graph(problems[b]), limits, {}, {});
+        ASSERT_EQ(static_cast<int>(clauses.solutions.size()), found) << "the clause stage, board " << b << ":\n"
+                                                                    << complete::writeHas(boards[b]);
+        // The solution check draws a .has board with gaps: it holds one of 15 x 20 at most.
+        const bool drawable = boards[b].rules == Rules::has ? boards[b].width <= 15 && boards[b].height <= 20
+                                                            : boards[b].width <= 30 && boards[b].height <= 40;
+        for (const complete::Solution& solution : result.solutions)
+            if (drawable) {
+                ASSERT_EQ(solutionFault(boards[b], problems[b], solution), "") << "board " << b;
+            }
+        ++tally[found];
+    }
+    // Most cut boards lose every solution; some keep one through another way round.
+    EXPECT_GT(tally[0], static_cast<int>(boards.size()) / 3);
+    EXPECT_GT(tally[1] + tally[2], 0);
+    std::printf("%zu split boards: %d without a solution, %d with one, %d with several\n", boards.size(), tally[0],
+                tally[1], tally[2]);
+}
+
 }  // namespace
 }  // namespace kovra::completetest

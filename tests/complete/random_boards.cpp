@@ -226,6 +226,49 @@ Board noiseBoard(std::mt19937& rng, int w, int h, Rules rules, int islands)
     return board;
 }
 
+bool splitSolution(std::mt19937& rng, const complete::Problem& problem, Board& board, complete::Solution& solution)
+{
+    // The solution's bridges that are bridges of its graph too: depth-first search with low links.
+    const int n = static_cast<int>(board.islands.size());
+    std::vector<std::vector<std::pair<int, int>>> adjacent(static_cast<std::size_t>(n));  // (island, pair)
+    for (std::size_t e = 0; e < solution.size(); ++e)
+        if (solution[e] > 0) {
+            adjacent[static_cast<std::size_t>(problem.pairs[e].a)].emplace_back(problem.pairs[e].b, static_cast<int>(e));
+            adjacent[static_cast<std::size_t>(problem.pairs[e].b)].emplace_back(problem.pairs[e].a, static_cast<int>(e));
+        }
+    std::vector<int> order(static_cast<std::size_t>(n), -1), low(static_cast<std::size_t>(n), 0), splits;
+    int time = 0;
+    const auto visit = [&](auto& self, int u, int via) -> void {
+        order[u] = low[u] = time++;
+        for (const auto& [v, e] : adjacent[u]) {
+            if (e == via)
+                continue;
+            if (order[v] < 0) {
+                self(self, v, e);
+                low[u] = std::min(low[u], low[v]);
+                if (low[v] > order[u])
+                    splits.push_back(e);
+            } else {
+                low[u] = std::min(low[u], order[v]);
+            }
+        }
+    };
+    if (n == 0)
+        return false;
+    visit(visit, 0, -1);
+    std::vector<int> fit;
+    for (int e : splits)
+        if (board.islands[problem.pairs[e].a].number > solution[e] && board.islands[problem.pairs[e].b].number > solution[e])
+            fit.push_back(e);
+    if (fit.empty())
+        return false;
+    const int e = fit[static_cast<std::size_t>(uniform(rng, 0, static_cast<int>(fit.size()) - 1))];
+    board.islands[problem.pairs[e].a].number -= solution[e];
+    board.islands[problem.pairs[e].b].number -= solution[e];
+    solution[e] = 0;
+    return true;
+}
+
 void nudge(std::mt19937& rng, Board& board)
 {
     const int n = static_cast<int>(board.islands.size());

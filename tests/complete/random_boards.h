@@ -30,6 +30,15 @@ complete::Board boardWithIslands(std::mt19937& rng, int w, int h, complete::Rule
 complete::Board grownBoard(std::mt19937& rng, int w, int h, int islands, int doublePercent, int maxLength,
                            int loops);
 
+// Makes `board` unsolvable through connectivity alone, as an author cutting a large board in two
+// does: one bridge of `solution` (a solution of it) whose loss splits the solution in two is taken
+// away, and the numbers at its ends are lowered by its count, so that both parts keep every
+// island's number and the counts alone stay solvable. The bridge is picked at random among those
+// whose ends keep a number of 1 at least; `solution` loses it. False, and nothing changed, when
+// there is none. Often, not always, leaves no connected solution.
+bool splitSolution(std::mt19937& rng, const complete::Problem& problem, complete::Board& board,
+                   complete::Solution& solution);
+
 // A .has board of size x size islands side by side, each numbered with its links in the spanning
 // tree of the grid that Kruskal's method picks when links are weighed by a fixed scramble of their
 // place. As many bridges as it takes to join the islands, so every solution is such a tree: at 60

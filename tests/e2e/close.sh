@@ -9,8 +9,7 @@ W=9
 
 exit_from_menu() {
     focus_main
-    window_key alt+f
-    sleep 0.3
+    open_menu alt+f
     window_key x        # "終了(&X)"
 }
 # question: the question shows; it is focused for the keys that answer it.
@@ -19,8 +18,14 @@ question() {
     e2e_settle
     cp "$E2E_SHOT" "$E2E_OUT/question-$1.png"
 }
+# no_question WHAT: the program ends without a question coming first.
+question_or_end() {
+    xdotool search --onlyvisible --name '^kovra$' >/dev/null 2>&1 && return 0
+    case "$(ps -o stat= -p "$E2E_APP_PID" 2>/dev/null || true)" in "" | Z*) return 0 ;; esac
+    return 1
+}
 no_question() {
-    sleep 0.5
+    e2e_poll question_or_end || true
     xdotool search --onlyvisible --name '^kovra$' >/dev/null 2>&1 && fail "a question came: $1"
     return 0
 }

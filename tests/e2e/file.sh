@@ -25,7 +25,7 @@ window_key ctrl+s
 focus_dialog '^名前を付けて保存$'
 type_text "$E2E_OUT/saved"    # no extension: the dialog adds .blg
 window_key Return
-for _ in $(seq 50); do [ -s "$E2E_OUT/saved.blg" ] && break; sleep 0.1; done
+e2e_poll test -s "$E2E_OUT/saved.blg" || true
 cmp "$fixture" "$E2E_OUT/saved.blg" || fail "the saved file differs from the one read"
 e2e_settle
 

@@ -8,23 +8,31 @@ e2e_start
 focus_main
 xdotool mousemove 1000 740
 
-# opens NAME WHAT: a window NAME shows within three seconds. closes NAME WHAT: it is gone within
-# three seconds. On a failure the main window is focused by hand, so one fault fails one case.
+# The window with the keyboard focus shows and its caption matches NAME (NAME "!PATTERN": does
+# not match PATTERN).
+focus_on() {
+    local id name
+    id=$(xdotool getwindowfocus 2>/dev/null) || return 1
+    xdotool search --onlyvisible --name '.' 2>/dev/null | grep -qx "$id" || return 1
+    name=$(xdotool getwindowname "$id" 2>/dev/null) || return 1
+    case "$1" in
+        !*) ! printf '%s' "$name" | grep -q -- "${1#!}" ;;
+        *) printf '%s' "$name" | grep -q -- "$1" ;;
+    esac
+}
+# opens NAME WHAT: a window NAME shows and the program gives it the keyboard. closes NAME WHAT:
+# it is gone and the program has given the keyboard to a window still there. Each waits up to
+# E2E_PATIENCE; on a failure the main window is focused by hand, so one fault fails one case.
 opens() {
-    for _ in $(seq 30); do
-        xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 && { sleep 0.3; return 0; }
-        sleep 0.1
-    done
-    fail "$2: no '$1' came"
+    e2e_poll focus_on "$1" && return 0
+    fail "$2: no '$1' came with the keyboard focus"
     focus_main
     return 1
 }
+gone() { ! xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
 closes() {
-    for _ in $(seq 30); do
-        xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
-        sleep 0.1
-    done
-    fail "$2: '$1' stayed open"
+    e2e_poll gone "$1" && e2e_poll focus_on "!$1" && return 0
+    fail "$2: '$1' stayed open, or no window took the keyboard after it"
     window_key Escape
     focus_main
     return 1
@@ -74,8 +82,7 @@ fi
 xdotool mousemove --sync "$((E2E_VIEW_X + $(cell_x 2) + 13))" "$((E2E_VIEW_Y + $(cell_y 2) + 13))" click 1
 xdotool mousemove 1000 740
 e2e_settle
-window_key alt+f
-sleep 0.3
+open_menu alt+f
 window_key x
 if opens '^kovra$' "Exit over a placed island"; then
     window_key Escape

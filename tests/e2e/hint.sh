@@ -29,9 +29,12 @@ click_cell 7 2
 save_as hand-lessened.blg
 cmp "$E2E_OUT/hint-lessened.blg" "$E2E_OUT/hand-lessened.blg" || fail "lessened by the hint differs from by hand"
 
-# On the bare islands the hint lays one bridge of the double the lone 2 at the left forces.
+# On the bare islands the hint names a person's step, the double the lone 2 at the left needs, and
+# Return takes its default button, 置く, which lays one bridge of it.
 restart "$E2E_OUT/p.blg"
 tools_item h
+focus_dialog '^kovra$'
+window_key Return
 e2e_settle
 expect_cell 2 4 $ATLAS_H1
 save_as hint-laid.blg

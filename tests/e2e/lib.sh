@@ -10,6 +10,18 @@ E2E_SHOT="$E2E_OUT/shot.png"
 # Where the view is scrolled to (view_scroll_corner sets it).
 E2E_SCROLL_X=0
 E2E_SCROLL_Y=0
+# How long a wait for what the program or the X server does may take: long enough for a machine
+# so busy that a paint takes seconds. Every wait ends as soon as what it waits for is there.
+E2E_PATIENCE=${E2E_PATIENCE:-60}
+
+# e2e_poll CMD...: runs CMD every tenth of a second until it succeeds; fails after E2E_PATIENCE.
+e2e_poll() {
+    local deadline=$((SECONDS + E2E_PATIENCE))
+    until "$@"; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.1
+    done
+}
 
 e2e_cleanup() {
     local pid
@@ -44,10 +56,7 @@ e2e_start_x() {
     export DISPLAY=":$number"
     export QT_QPA_PLATFORM=xcb
     # Other X servers may come and go on this machine: make sure this one answers.
-    for _ in $(seq 50); do
-        xprop -root >/dev/null 2>&1 && return 0
-        sleep 0.1
-    done
+    e2e_poll eval 'xprop -root >/dev/null 2>&1' && return 0
     echo "the X server on $DISPLAY does not answer" >&2
     cat "$E2E_OUT/xvfb.log" >&2
     exit 1
@@ -58,10 +67,7 @@ e2e_start_x() {
 e2e_start_wm() {
     HOME="$E2E_OUT" openbox >"$E2E_OUT/wm.log" 2>&1 &
     E2E_WM_PID=$!
-    for _ in $(seq 100); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
-        sleep 0.1
-    done
+    e2e_poll eval "xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'" && return 0
     echo "the window manager never started" >&2
     cat "$E2E_OUT/wm.log" >&2
     exit 1
@@ -70,9 +76,12 @@ e2e_start_wm() {
 # Records from now on what the X server does with top-level windows (created, mapped, resized);
 # e2e_mapped_sizes reads it without a window manager, e2e_framed_sizes under one.
 e2e_watch_windows() {
-    xev -root -event substructure >"$E2E_OUT/xev.log" 2>&1 &
+    xev -root -event substructure -event property >"$E2E_OUT/xev.log" 2>&1 &
     E2E_XEV_PID=$!
-    sleep 0.3
+    # Listening once it reports a change made after it started.
+    local mark="_KOVRA_E2E_$RANDOM"
+    e2e_poll eval "xprop -root -f $mark 8s -set $mark 1; grep -q '$mark' '$E2E_OUT/xev.log'" ||
+        { echo "xev never started listening" >&2; exit 1; }
 }
 
 # Sizes from the event log, one a line: the size it was mapped with, then every size it was
@@ -111,12 +120,11 @@ e2e_start_program() {
         HOME="$E2E_OUT" XDG_CONFIG_HOME="$E2E_OUT/.config" "$E2E_KOVRA" "$@" >"$E2E_OUT/kovra.log" 2>&1 &
         E2E_APP_PID=$!
         E2E_WINDOW=""
-        for _ in $(seq 100); do
+        e2e_main_window_or_end() {
             E2E_WINDOW=$(xdotool search --name ' - 解答ツール$' 2>/dev/null | head -n 1) || true
-            [ -n "$E2E_WINDOW" ] && break
-            kill -0 "$E2E_APP_PID" 2>/dev/null || break
-            sleep 0.1
-        done
+            [ -n "$E2E_WINDOW" ] || ! kill -0 "$E2E_APP_PID" 2>/dev/null
+        }
+        e2e_poll e2e_main_window_or_end || true
         [ -n "$E2E_WINDOW" ] && break
         # A refused connection is the X server's passing state, not the program's fault: once more.
         grep -q 'could not connect to display' "$E2E_OUT/kovra.log" || break
@@ -132,10 +140,12 @@ e2e_start_program() {
     e2e_settle
 }
 
-# Waits until two screenshots in a row agree, so paints and resizes have landed.
+# Waits until two screenshots in a row agree, so paints and resizes have landed. (A check that
+# then finds the screen other than it wants looks again, up to E2E_PATIENCE: a paint that has not
+# come yet on a busy machine is waited for, not taken for a fault.)
 e2e_settle() {
-    local previous="" current
-    for _ in $(seq 50); do
+    local previous="" current deadline=$((SECONDS + E2E_PATIENCE))
+    while [ "$SECONDS" -lt "$deadline" ]; do
         sleep 0.1
         import -window root "$E2E_SHOT"
         current=$(md5sum <"$E2E_SHOT")
@@ -147,20 +157,17 @@ e2e_settle() {
     return 0
 }
 
-# Waits for the program to end; fails when it is still running after five seconds.
+# Waits for the program to end; fails when it is still running after E2E_PATIENCE.
 e2e_expect_exit() {
-    local state
-    for _ in $(seq 50); do
-        state=$(ps -o stat= -p "$E2E_APP_PID" 2>/dev/null || true)
-        case "$state" in
-            "" | Z*)
-                wait "$E2E_APP_PID" 2>/dev/null || true
-                E2E_APP_PID=""
-                return 0
-                ;;
-        esac
-        sleep 0.1
-    done
+    e2e_program_ended() {
+        case "$(ps -o stat= -p "$E2E_APP_PID" 2>/dev/null || true)" in "" | Z*) return 0 ;; esac
+        return 1
+    }
+    if e2e_poll e2e_program_ended; then
+        wait "$E2E_APP_PID" 2>/dev/null || true
+        E2E_APP_PID=""
+        return 0
+    fi
     fail "${1:-the program} is still running"
 }
 
@@ -175,16 +182,26 @@ e2e_expect_running() {
 # Keyboard input goes to the focused window; without a window manager, we focus it ourselves.
 focus_main() { xdotool windowfocus --sync "$E2E_WINDOW" 2>/dev/null || true; }
 # focus_dialog NAME: waits for a top-level window whose caption matches NAME and focuses it.
+# (Keys sent after the focus came reach the window after it: the X server keeps their order.)
 focus_dialog() {
     local id=""
-    for _ in $(seq 50); do
+    e2e_dialog_shown() {
         id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | grep -v "^$E2E_WINDOW\$" | head -n 1) || true
-        [ -n "$id" ] && break
-        sleep 0.1
-    done
-    [ -n "$id" ] || { fail "no window '$1' appeared"; return 1; }
+        [ -n "$id" ]
+    }
+    e2e_poll e2e_dialog_shown "$1" || { fail "no window '$1' appeared"; return 1; }
     xdotool windowfocus --sync "$id" 2>/dev/null || true
-    sleep 0.2
+}
+
+# The windows of the program on the screen, menus included, one id a line.
+e2e_program_windows() { xdotool search --onlyvisible --pid "$E2E_APP_PID" 2>/dev/null || true; }
+
+# open_menu KEY: a menu of the main window by its key; returns once the menu shows.
+open_menu() {
+    local before
+    before=$(e2e_program_windows | wc -l)
+    window_key "$1"
+    e2e_poll eval '[ "$(e2e_program_windows | wc -l)" -gt "'"$before"'" ]' || fail "no menu came for $1"
 }
 window_key() { xdotool key --delay 30 "$@"; }
 type_text() { xdotool type --delay 30 "$1"; }
@@ -255,8 +272,7 @@ view_scroll_corner() {
     local w=$1 h=$2 corner=$3 tall
     tall=$((27 * h + 120))
     [ "$tall" -gt 310 ] || tall=310
-    # (no --sync: it waits long when the pointer is there already)
-    xdotool mousemove $((E2E_VIEW_X + E2E_VIEW_W / 2)) $((E2E_VIEW_Y + E2E_VIEW_H / 2)) sleep 0.1
+    pointer_to $((E2E_VIEW_X + E2E_VIEW_W / 2)) $((E2E_VIEW_Y + E2E_VIEW_H / 2))
     case "$corner" in
         t?) xdotool click --repeat 60 --delay 5 4; E2E_SCROLL_Y=0 ;;
         b?) xdotool click --repeat 60 --delay 5 5; E2E_SCROLL_Y=$((tall - E2E_VIEW_H)) ;;
@@ -268,10 +284,18 @@ view_scroll_corner() {
     e2e_settle
 }
 
+# A fresh screenshot, for a check that looks again.
+e2e_shoot_again() {
+    sleep 0.1
+    import -window root "$E2E_SHOT"
+}
+
 # expect_view_pixel X Y R,G,B [what]
 expect_view_pixel() {
-    local got
-    got=$(view_pixel "$1" "$2")
+    local got deadline=$((SECONDS + E2E_PATIENCE))
+    while got=$(view_pixel "$1" "$2") && [ "$got" != "$3" ] && [ "$SECONDS" -lt "$deadline" ]; do
+        e2e_shoot_again
+    done
     [ "$got" = "$3" ] || fail "${4:-pixel} at view ($1, $2): want $3, got $got"
 }
 
@@ -280,12 +304,20 @@ E2E_ATLAS=${E2E_ATLAS:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../../res" && pwd)/a
 # expect_picture VX VY SX SY W H [what]: the view shows the atlas rectangle (SX, SY, W x H) at
 # view (VX, VY), pixel for pixel.
 expect_picture() {
-    local differing
+    local differing deadline=$((SECONDS + E2E_PATIENCE))
+    while :; do
+        differing=$(picture_difference "$@")
+        [ "$differing" != "0" ] && [ "$SECONDS" -lt "$deadline" ] || break
+        e2e_shoot_again
+    done
+    [ "$differing" = "0" ] || fail "${7:-picture} at view ($1, $2): $differing pixels differ from atlas ($3, $4, $5 x $6)"
+}
+# picture_difference VX VY SX SY W H: how many pixels of the screenshot differ there from the atlas.
+picture_difference() {
     convert "$E2E_SHOT" -crop "$5x$6+$((E2E_VIEW_X + $1 - E2E_SCROLL_X))+$((E2E_VIEW_Y + $2 - E2E_SCROLL_Y))" +repage \
         "$E2E_OUT/screen-part.png"
     convert "$E2E_ATLAS" -crop "$5x$6+$3+$4" +repage "$E2E_OUT/atlas-part.png"
-    differing=$(compare -metric AE "$E2E_OUT/screen-part.png" "$E2E_OUT/atlas-part.png" null: 2>&1 || true)
-    [ "$differing" = "0" ] || fail "${7:-picture} at view ($1, $2): $differing pixels differ from atlas ($3, $4, $5 x $6)"
+    compare -metric AE "$E2E_OUT/screen-part.png" "$E2E_OUT/atlas-part.png" null: 2>&1 || true
 }
 
 # Atlas rectangles, as "SX SY W H".
@@ -339,23 +371,23 @@ click_palette() { view_click 1 $((27 * $2 + 58 + 13)) $((50 + 27 * ($1 - 1) + 13
 click_upper() { view_click 1 $((27 * $1 + 113 + 50)) 167; }
 click_lower() { view_click 1 $((27 * $1 + 113 + 50)) 227; }
 
+# pointer_to X Y: moves the pointer to a screen pixel and returns once it is there. (--sync waits
+# for the pointer to move, which it never does when it is there already.)
+pointer_to() {
+    [ "$(xdotool getmouselocation | awk '{print $1, $2}')" = "x:$1 y:$2" ] || xdotool mousemove --sync "$1" "$2"
+}
+
 # view_click BUTTON X Y: press and release at a view pixel (1 left, 3 right).
 view_click() {
-    local x=$((E2E_VIEW_X + $2)) y=$((E2E_VIEW_Y + $3))
-    # --sync waits for the pointer to move, which it never does when it is already there.
-    if [ "$(xdotool getmouselocation | awk '{print $1, $2}')" = "x:$x y:$y" ]; then
-        xdotool click "$1"
-    else
-        xdotool mousemove --sync "$x" "$y" click "$1"
-    fi
+    pointer_to $((E2E_VIEW_X + $2)) $((E2E_VIEW_Y + $3))
+    xdotool click "$1"
     e2e_settle
 }
 
 # tools_item KEY: opens the ﾂｰﾙ menu and chooses the item with that mnemonic.
 tools_item() {
     focus_main
-    window_key alt+t
-    sleep 0.3
+    open_menu alt+t
     window_key "$1"
 }
 
@@ -366,8 +398,7 @@ save_as() {
     focus_dialog '^名前を付けて保存$'
     type_text "$E2E_OUT/$1"
     window_key Return
-    for _ in $(seq 50); do [ -s "$E2E_OUT/$1" ] && break; sleep 0.1; done
-    [ -s "$E2E_OUT/$1" ] || fail "$1 was not saved"
+    e2e_poll test -s "$E2E_OUT/$1" || fail "$1 was not saved"
     e2e_settle
 }
 

@@ -41,9 +41,8 @@ window_key ctrl+p
 focus_dialog '印刷'
 window_key Return       # the dialog offers a PDF file in the home folder
 pdf="$E2E_OUT/print.pdf"
-for _ in $(seq 50); do [ -s "$pdf" ] && break; sleep 0.1; done
-[ -s "$pdf" ] || { fail "no PDF was printed"; e2e_finish; }
-sleep 0.5
+# Written in place, the file is whole once its trailer reads.
+e2e_poll eval 'pdfinfo "$pdf" >/dev/null 2>&1' || { fail "no PDF was printed"; e2e_finish; }
 pages=$(pdfinfo "$pdf" | awk '/^Pages:/ {print $2}')
 [ "$pages" = 1 ] || fail "the PDF has $pages pages"
 

@@ -39,7 +39,7 @@ tools_item e
 focus_dialog '^書き出し$'
 type_text "$E2E_OUT/window.png"
 window_key Return
-for _ in $(seq 50); do [ -s "$E2E_OUT/window.png" ] && break; sleep 0.1; done
+e2e_poll test -s "$E2E_OUT/window.png" || true
 save_as shown.blg
 "$E2E_KOVRA" --export "$E2E_OUT/exported.png" "$E2E_OUT/shown.blg"
 cmp "$E2E_OUT/window.png" "$E2E_OUT/exported.png" || fail "the menu's PNG differs from kovra --export"

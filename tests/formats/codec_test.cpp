@@ -128,6 +128,73 @@ TEST(Url, TakesEveryWayOfWritingTheSamePuzzle)
     }
 }
 
+// A long clue's group is always its full length, but its number is read as the web editor reads
+// it: white space, a sign and 0x passed over, hex digits as far as they go. Each case was read by
+// the web editor's own engine; the cells it gave are the ones expected.
+TEST(Url, ReadsLongCluesCutShortAsTheWebEditorDoes)
+{
+    const auto sixBySixWith = [](std::string firstRow) {
+        return boardOf({firstRow, "......", "......", "......", "......", "......"});
+    };
+    const struct {
+        std::string body;
+        std::string firstRow;
+    } cases[] = {
+        {"-8z", "8....."},
+        {"+08g", "8....."},        // the g is inside the group, not a run of water
+        {"- 8", "8....."},
+        {"-\xC2\xA0" "8", "8....."},  // a no-break space
+        {"-8", "8....."},          // the body ends inside the group
+        {"-1g", "1....."},
+        {"+0x2g3", "2.3..."},
+        {"+-01g1", "..1..."},      // -1 is no clue at all there
+        {"-8\xF0\x9F\x98\x80" "1", "8.1..."},  // the group ends inside a character beyond U+FFFF
+    };
+    for (const auto& c : cases) {
+        const std::string url = "https://puzz.link/p?hashi/6/6/" + c.body;
+        const formats::Decoded d = formats::decodeUrl(url);
+        ASSERT_FALSE(d.fault) << url << ": " << faultText(d);
+        EXPECT_EQ(d.board, sixBySixWith(c.firstRow)) << url << "\n" << pictureOf(d.board);
+    }
+}
+
+// The pictures kovra-cli show and solve print: bridges drawn through the cells, done islands as
+// their numbers, and show's header fields before them.
+TEST(Text, ReadsThePicturesKovraCliPrintsWithTheirBridges)
+{
+    std::string picture;
+    for (const std::string& row : sixBySixSolved)
+        picture += row + "\n";
+    const std::string shown = "mode: 3\ninitState: 0\nboardWidth: 6\nboardHeight: 6\nselectedNumber: 4\n"
+                              "remainingIslands: 0\nhistoryLength: 9\n"
+                              "messageIndex: 5 \xE3\x81\x93\xE3\x81\xAE\n\n" + picture;
+    for (const std::string& text : {picture, shown, replaced(shown, "\n\n", "\r\n\r\n")}) {
+        const formats::Decoded d = formats::decodeText(text);
+        ASSERT_FALSE(d.fault) << text << faultText(d);
+        EXPECT_EQ(d.board, boardOf(sixBySixSolved)) << pictureOf(d.board);
+    }
+
+    const std::string rows = "......\n......\n......\n......\n";
+    const struct {
+        std::string text;
+        std::string fault;
+    } faults[] = {
+        {"-1..1.\n..1...\n" + rows, "line 1, column 1: horizontal bridge at (1, 1) runs off the board"},
+        {"1-=..2\n......\n" + rows, "line 1, column 3: horizontal run changes between one and two bridges at (3, 1)"},
+        {"1-.-2.\n......\n" + rows, "line 1, column 3: horizontal run crosses (3, 1), drawn as an empty cell"},
+        {"1--...\n......\n" + rows, "line 1, column 3: horizontal bridge ends in the water at (4, 1)"},
+        {"..1...\n2-|-2.\n..1...\n" + rows.substr(7), "bridges cross at (3, 2)"},
+        {shown.substr(0, shown.find("\n\n") + 2) + "1-5==2\n..\"...\n..3..1\n..|..|\n2=4--2\n.....\n",
+         "line 15, column 6: this row has 5 columns, the first row has 6"},
+        {"\xEF\xBC\x91.....\n", "line 1, column 1: unexpected character '\xEF\xBC\x91'"},
+    };
+    for (const auto& c : faults) {
+        const formats::Decoded d = formats::decodeText(c.text);
+        EXPECT_NE(faultText(d).find(c.fault), std::string::npos) << c.text << "\n  gives: " << faultText(d)
+                                                                  << "\n  wanted: " << c.fault;
+    }
+}
+
 TEST(Pzprv3, ReadsTheAnswersBridgesAndWritesThemBack)
 {
     const Board solved = boardOf(sixBySixSolved);
@@ -262,9 +329,14 @@ TEST(Formats, RefuseWhatKovrasBoardCannotHoldNamingThePlace)
         {Format::url, "hashi/6/6/k1=fff", "character 13: island 8191 at (1, 2)"},
         {Format::url, "hashi/6/6/%fff", "character 11: island 12287 at (1, 1)"},
         {Format::url, "hashi/6/6/-0A", "character 11: island 10 at (1, 1)"},
-        {Format::url, "hashi/6/6/1=12", "character 15: '=' takes 3 hex digits"},
-        {Format::url, "hashi/6/6/1%", "character 13: '%' takes 3 hex digits"},
-        {Format::url, "hashi/6/6/-1g", "character 13: '-' takes 2 hex digits"},
+        {Format::url, "hashi/6/6/1=12", "character 12: island 4114 at (2, 1)"},
+        {Format::url, "hashi/6/6/1%", "character 12: no hex number after '%' for the island at (2, 1); '%' takes 3"},
+        {Format::url, "hashi/6/6/-z8", "character 11: no hex number after '-' for the island at (1, 1)"},
+        {Format::url, "hashi/6/6/+-8a", "character 11: island -138 at (1, 1)"},
+        {Format::url, "hashi/6/6/g--2", "character 12: island without a number at (2, 1)"},
+        // Places count characters, not bytes: each of these is one character, and one cell.
+        {Format::url, "hashi/6/6/\xC3\xA9\xE3\x81\x82" "9", "character 13: island 9 at (3, 1)"},
+        {Format::url, "https://puzz.link/p?hashi/6/6/\xF0\x9F\x98\x80" "9", "character 32: island 9 at (3, 1)"},
         // Islands side by side, which the web editor joins directly; one published puzzle has them.
         {Format::url, "https://puzz.link/p?hashi/6/6/11zt",
          "character 32: islands side by side at (1, 1) and (2, 1); the web editor joins them directly, but "
@@ -277,7 +349,6 @@ TEST(Formats, RefuseWhatKovrasBoardCannotHoldNamingThePlace)
          "character 55: islands side by side at (17, 1) and (17, 2)"},
         {Format::url, "https://puzz.link/p?hashi/6/6/3g1g2.g",
          "character 36: island without a number at (6, 1); every island needs its number, 1 to 8"},
-        {Format::url, "hashi/6/6/-1", "character 13: '-' takes 2 hex digits"},
         {Format::url, "https://puzz.link/p?slither/6/6/abc",
          "character 21: a URL of the web editor's slither puzzle, not of hashi (hashi, hashikake or bridges)"},
         {Format::url, "http://pzv.jp/p.html?type=player&nurikabe_edit/6/6/zv", "character 34: a URL of the web editor's nurikabe puzzle"},
@@ -297,13 +368,21 @@ TEST(Formats, RefuseWhatKovrasBoardCannotHoldNamingThePlace)
          "line 5, column 3: island without a number at (2, 1)"},
         {Format::pzprv3, header + replaced(cells, ". . 3", ". . 9") + answer, "line 7, column 5: island 9 at (3, 3)"},
         {Format::pzprv3, header + replaced(cells, ". . 3", ". . 0") + answer, "line 7, column 5: island 0 at (3, 3)"},
-        {Format::pzprv3, header + replaced(cells, ". . 3", ". . x") + answer, "line 7, column 5: unexpected 'x'"},
+        {Format::pzprv3, header + replaced(cells, ". . 3", ". . x") + answer, "line 7, column 5: unexpected 'x' at (3, 3)"},
+        {Format::pzprv3, header + replaced(cells, ". . 3", ". . 3.5") + answer, "line 7, column 5: unexpected '3.5' at (3, 3)"},
+        {Format::pzprv3, header + replaced(cells, ". . 3", ". . -2") + answer,
+         "line 7, column 5: island without a number at (3, 3)"},
+        {Format::pzprv3, header + replaced(cells, ". . 3", ". . 1e1") + answer, "line 7, column 5: island 10 at (3, 3)"},
         {Format::pzprv3, header + replaced(cells, ". . . . . . \n", ". . . . . \n") + answer,
          "line 6, column 11: this line has 5 cells, expected 6"},
         {Format::pzprv3, header + replaced(cells, ". . . . . . \n", ". . . . . . . \n") + answer,
          "line 6, column 13: this line has more than 6 cells"},
         {Format::pzprv3, header + cells + replaced(answer, "1 1 2 2 2", "3 1 2 2 2"),
-         "line 11, column 1: unexpected '3'; a bridge segment is 0, 1, 2 or -1"},
+         "line 11, column 1: unexpected '3' between (1, 1) and (2, 1); a bridge segment is 0, 1, 2 or -1"},
+        {Format::pzprv3, header + cells + replaced(answer, "0 0 2 0 0 0 \n0 0 2", "0 0 2 0 0 0 \n0 0 -1.0"),
+         "line 18, column 5: unexpected '-1.0' between (3, 2) and (3, 3)"},
+        {Format::pzprv3, header + cells + replaced(answer, "1 1 2 2 2", "1 1 2 2 NaN"),
+         "line 11, column 9: unexpected 'NaN' between (5, 1) and (6, 1)"},
         {Format::pzprv3, header + cells + replaced(answer, "1 1 2 2 2", "1 1 2 2 0"),
          "line 11, column 7: horizontal bridge ends in the water at (5, 1), not on an island"},
         {Format::pzprv3, header + cells + replaced(answer, "1 1 2 2 2", "1 1 2 1 2"),
@@ -337,9 +416,10 @@ TEST(Formats, RefuseWhatKovrasBoardCannotHoldNamingThePlace)
         {Format::gameid, "7x7m2:3e2g9a3c2i1b3h4d4a", "character 11: island 9 at (1, 3)"},
         {Format::gameid, "7x7m2:3e2gAa3c2i1b3h4d4a", "character 11: island 10 at (1, 3)"},
         {Format::gameid, "7x7m2:3e2", "character 10: the description ends after 7 of the 49 cells of the 7 x 7 board"},
-        {Format::gameid, "7x7m2:zz", "character 8: this run of water goes past the end of the 7 x 7 board"},
         {Format::gameid, id + "4", "character 25: an island past the end of the 7 x 7 board"},
-        {Format::gameid, "7x7m2:3e2g?a3c2i1b3h4d4a", "character 11: unexpected character '?'"},
+        {Format::gameid, "7x7m2:3e2g?a3c2i1b3h4d4a", "character 11: unexpected character '?' at (1, 3)"},
+        {Format::gameid, "7x7m2:3e2g\xEF\xBC\x91", "character 11: unexpected character '\xEF\xBC\x91' at (1, 3)"},
+        {Format::gameid, "7x7m2:zz", "character 8: this run of water from (6, 4) goes past the end of the 7 x 7 board"},
         {Format::gameid, "SAVEFILE:4:Demo\nGAME    :3:Net\nPARAMS  :3:7x7\nDESC    :1:a\n",
          "line 2, column 12: a save file of Net, not of Bridges"},
         {Format::gameid, "SAVEFILE:4:Demo\nGAME    :7:Bridges\nPARAMS  :5:7x7m2\n",

@@ -1,6 +1,8 @@
 // Driving modal dialogs from a test: work scheduled to run once the dialog is up.
 #pragma once
 
+#include "waits.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
@@ -27,6 +29,18 @@ inline void onNextModal(std::function<void(QWidget*)> handle, QWidget* skipped =
         handle(modal);
     });
     timer->start();
+}
+
+// onNextModal for a case that reads or uses the keyboard focus: `handle` runs once the dialog is
+// active and the focus is inside it. A dialog is modal as soon as it shows, but the window system
+// activates it by an event of its own, later on a busy machine. Should the focus not come within
+// waits::generousMs, `handle` runs all the same and its checks of the focus fail.
+inline void onNextFocusedModal(std::function<void(QWidget*)> handle, QWidget* skipped = nullptr)
+{
+    onNextModal([handle = std::move(handle)](QWidget* modal) {
+        waits::until([modal] { return waits::hasFocusIn(modal); });
+        handle(modal);
+    }, skipped);
 }
 
 // Runs `action`, closing the first modal dialog it opens; returns its caption, or "" if none came.

@@ -5,6 +5,7 @@
 #include "ui/app/kovraapp.h"
 #include "ui/window/kovraview.h"
 #include "ui/window/mainframe.h"
+#include "waits.h"
 
 #include <QApplication>
 #include <QTest>
@@ -35,7 +36,7 @@ protected:
     {
         app = std::make_unique<CKovraApp>();
         ASSERT_TRUE(app->InitInstance(arguments));
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(app->frame()));
+        ASSERT_TRUE(waits::exposed(app->frame()));
         paint();
         QApplication::processEvents();  // whatever the start left queued
         paint();

@@ -201,7 +201,7 @@ TEST_F(ShellTest, DoNothingKeysChangeNothing)
     const QString caption = app->frame()->windowTitle();
     const QSize scroll = app->view()->scrollSizes();
     app->frame()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(app->frame()));
+    ASSERT_TRUE(waits::active(app->frame()));
 
     const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {
         {Qt::Key_Z, Qt::ControlModifier},      {Qt::Key_X, Qt::ControlModifier},
@@ -227,7 +227,7 @@ TEST_F(ShellTest, CtrlNRenewsTheDocumentButNotThePuzzle)
     const PuzzleState before = puzzle;
     app->frame()->setWindowTitle(QStringLiteral("changed"));
     app->frame()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(app->frame()));
+    ASSERT_TRUE(waits::active(app->frame()));
 
     QTest::keyClick(app->frame(), Qt::Key_N, Qt::ControlModifier);
 
@@ -325,8 +325,13 @@ TEST(Start, FirstPaintIsTheFinalPicture)
         if (!row.file.isEmpty())
             arguments << row.file;
         ASSERT_TRUE(app.InitInstance(arguments));
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(app.frame()));
-        QTest::qWait(100);
+        ASSERT_TRUE(waits::exposed(app.frame()));
+        // The first paint, then whatever else the start left queued (a second paint or a resize
+        // would be a fault).
+        ASSERT_TRUE(waits::until([&] { return watcher.paints > 0; }));
+        QApplication::processEvents();
+        QApplication::sendPostedEvents();
+        QApplication::processEvents();
         qApp->removeEventFilter(&watcher);
 
         EXPECT_EQ(watcher.paints, 1);

@@ -21,6 +21,7 @@ namespace kovra::ui {
 namespace {
 
 using modal::catchMessageBox;
+using modal::onNextFocusedModal;
 using modal::onNextModal;
 
 TEST(SizeDialog, TemplateTexts)
@@ -80,7 +81,7 @@ TEST(SizeDialog, ValidationOrderAndRanges)
         int result = -1;
         QString report;
         QWidget* focused = nullptr;
-        onNextModal([&](QWidget* modal) {
+        onNextFocusedModal([&](QWidget* modal) {
             EXPECT_EQ(modal, &dialog);
             EXPECT_EQ(dialog.widthEdit()->text(), QStringLiteral("9"));
             EXPECT_EQ(dialog.heightEdit()->text(), QStringLiteral("9"));
@@ -123,7 +124,7 @@ TEST(SizeDialog, EnterPressesTheFocusedButton)
         QString focused;
         onNextModal([&](QWidget*) {
             // Keys go where the focus is, and the focus is only there once the dialog is active.
-            if (!QTest::qWaitForWindowActive(&dialog) || !QApplication::focusWidget()) {
+            if (!waits::focused(&dialog)) {
                 ADD_FAILURE() << "the dialog never got the focus";
                 dialog.reject();
                 return;

@@ -191,7 +191,7 @@ TEST_F(QtDialogTest, FileDialogShowsJapaneseSizesTypesAndNamesAtAnyWidth)
                     return false;
             return true;
         };
-        EXPECT_TRUE(QTest::qWaitFor(loaded, 5000));
+        EXPECT_TRUE(waits::until(loaded));
         for (int row = 0; row < model->rowCount(details->rootIndex()); ++row) {
             sizes << model->index(row, 1, details->rootIndex()).data().toString();
             if (model->index(row, 0, details->rootIndex()).data().toString().endsWith(QLatin1String(".blg")))
@@ -205,7 +205,7 @@ TEST_F(QtDialogTest, FileDialogShowsJapaneseSizesTypesAndNamesAtAnyWidth)
         const int least = fileNameColumnLeast(details);
         for (int width : {360, 420, 640, 1200}) {
             dialog->resize(width, 480);
-            EXPECT_TRUE(QTest::qWaitFor([&] { return details->viewport()->width() < width && header->sectionSize(0) >= least; }, 5000));
+            EXPECT_TRUE(waits::until([&] { return details->viewport()->width() < width && header->sectionSize(0) >= least; }));
             const std::string at = "width " + std::to_string(width);
             if (header->sectionSize(0) < least)
                 cut.push_back(at + ", names: " + std::to_string(header->sectionSize(0)) + " < " + std::to_string(least));

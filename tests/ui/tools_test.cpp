@@ -88,12 +88,7 @@ protected:
         ASSERT_TRUE(app->view()->saveProblem(dir.filePath(QStringLiteral("settled.blg")), nullptr));
     }
 
-    void waitForJob()
-    {
-        for (int waited = 0; tools().busy() && waited < 20000; waited += 5)
-            QTest::qWait(5);
-        ASSERT_FALSE(tools().busy());
-    }
+    void waitForJob() { ASSERT_TRUE(waits::until([&] { return !tools().busy(); })); }
 
     // Routes a command and returns the text of the message box it ends with ("" when none).
     QString route(int id)
@@ -157,7 +152,7 @@ TEST(NewPuzzleDialog, TextsKeysAndEscape)
     // Tab: width, height, the checked choice, OK, Cancel; the arrows move between the choices.
     dialog.m_width = 12;
     dialog.m_height = 9;
-    modal::onNextModal([&](QWidget*) {
+    modal::onNextFocusedModal([&](QWidget*) {
         EXPECT_EQ(QApplication::focusWidget(), dialog.widthEdit());
         EXPECT_EQ(dialog.widthEdit()->selectedText(), QStringLiteral("12"));
         EXPECT_TRUE(dialog.levelButton(human::Level::medium)->isChecked());
@@ -357,18 +352,63 @@ TEST_F(ToolsTest, HintOnAWrongRunRemovesItOrOneBridgeOfItOnlyWhenAsked)
     }
 }
 
-TEST_F(ToolsTest, HintLaysOneBridgeAsAPressWould)
+// Where every laid run is the solution's, the hint is a person's next step: its technique and
+// reason in a box, 置く (default) lays one bridge of it as a left press there would, a move
+// 1つ戻る takes back; 閉じる changes nothing.
+TEST_F(ToolsTest, HintOffersAPersonsStepAndLaysItsBridgeAsAPressWould)
 {
     setBoard(unique7);
-    EXPECT_EQ(route(ID_TOOLS_HINT), QString());
-    // The lone 2 can only go right: one bridge of its double, from the press on (2, 4).
-    EXPECT_EQ(puzzle.grid[2][4], cellHorizontal1);
-    EXPECT_EQ(puzzle.grid[3][4], cellHorizontal1);
-    EXPECT_EQ(puzzle.mode, modeSolveMoved);
-    EXPECT_EQ(puzzle.historyLength, 1);
-    stepBack();
-    EXPECT_EQ(puzzle.grid[2][4], cellEmpty);
-    EXPECT_EQ(puzzle.mode, modeSolveFresh);
+    const assist::Hint expected = assist::hint(puzzle, {});
+    ASSERT_EQ(expected.kind, assist::Hint::Kind::lay);
+    ASSERT_FALSE(expected.steps.empty());
+    const human::Step& step = expected.steps.back();
+    // The lone 2 can only go right: its double, laid from the press on (2, 4).
+    ASSERT_EQ(expected.press.x, 2);
+    ASSERT_EQ(expected.press.y, 4);
+    const QString text = QStringLiteral("【%1】%2").arg(QString::fromUtf8(human::techniqueNameJa(step.technique)),
+                                                       QString::fromStdString(step.reasonJa));
+    EXPECT_TRUE(text.startsWith(QStringLiteral("【満杯】")));
+
+    // The bytes of the same press made by hand.
+    solveLeftPress(2, 4);
+    const PuzzleBytes byHand = encodePuzzleFile();
+
+    for (bool accept : {false, true}) {
+        SCOPED_TRACE(accept ? "置く" : "閉じる");
+        setBoard(unique7);
+        const PuzzleState before = puzzle;
+        QString shown, byDefault;
+        QStringList buttons;
+        modal::onNextModal([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            ASSERT_NE(box, nullptr);
+            shown = box->text();
+            for (QAbstractButton* button : box->buttons())
+                buttons << button->text();
+            byDefault = box->defaultButton()->text();
+            QTest::keyClick(box, accept ? Qt::Key_Return : Qt::Key_Escape);
+        });
+        app->router().route(ID_TOOLS_HINT);
+        waitForJob();
+        // Broken into lines no wider than the window.
+        EXPECT_EQ(QString(shown).remove(QLatin1Char('\n')).toStdString(), text.toStdString());
+        EXPECT_EQ(buttons, QStringList({"置く", "閉じる"}));
+        EXPECT_EQ(byDefault, QStringLiteral("置く"));
+        if (!accept) {
+            EXPECT_EQ(std::memcmp(&before, &puzzle, sizeof puzzle), 0);
+            continue;
+        }
+        EXPECT_EQ(puzzle.grid[2][4], cellHorizontal1);
+        EXPECT_EQ(puzzle.grid[3][4], cellHorizontal1);
+        EXPECT_EQ(puzzle.mode, modeSolveMoved);
+        EXPECT_EQ(puzzle.historyLength, 1);
+        const PuzzleBytes saved = encodePuzzleFile();
+        ASSERT_EQ(saved.size, byHand.size);
+        EXPECT_EQ(std::memcmp(saved.data, byHand.data, saved.size), 0);
+        stepBack();
+        EXPECT_EQ(puzzle.grid[2][4], cellEmpty);
+        EXPECT_EQ(puzzle.mode, modeSolveFresh);
+    }
 
     const QString needsOne = QStringLiteral("ヒントは、解がひとつの問題でだけ出せます。");
     setBoard(twoSolutions);
@@ -411,6 +451,8 @@ TEST_F(ToolsTest, ClipboardTextImportCannotReadChangesNothing)
         {QStringLiteral(""), QStringLiteral("クリップボードに文字がありません。")},
         {QStringLiteral("1.9\n...\n"), QStringLiteral("クリップボードの問題を読み込めません（1行目、3文字目）。\n")},
         {QStringLiteral("https://puzz.link/p?hashi/4/4/1g5h"), QStringLiteral("クリップボードの問題を読み込めません（")},
+        // Places count characters: あ is one, not the three bytes it takes.
+        {QStringLiteral("hashi/6/6/あ9"), QStringLiteral("クリップボードの問題を読み込めません（12文字目）。\n")},
     };
     for (const Case& c : cases) {
         QGuiApplication::clipboard()->setText(c.text);
@@ -605,6 +647,7 @@ TEST_F(ToolsTest, TheBoxPointsAtWhatItNamesAndStandsClearOfIt)
     } cases[] = {
         {"the check names a cell", twoSolutions, ID_TOOLS_CHECK, {1, 2, 1, 2}},
         {"the hint names a run with its islands", wrongRun, ID_TOOLS_HINT, {7, 1, 7, 4}},
+        {"a person's step names the run it lays", unique7, ID_TOOLS_HINT, {1, 4, 4, 4}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -75,6 +75,18 @@ PointedSpan spanOfHint(const assist::Hint& hint)
     return hint.from == assist::Cell{} ? spanOf(hint.press, hint.press) : spanOf(hint.from, hint.to);
 }
 
+// A step of a person's solving: its technique and reason; where steps that only ruled bridges
+// out came first, it says it follows from them.
+QString layText(const assist::Hint& hint)
+{
+    const human::Step& step = hint.steps.back();
+    QString text = QStringLiteral("【%1】%2").arg(QString::fromUtf8(human::techniqueNameJa(step.technique)),
+                                                 QString::fromStdString(step.reasonJa));
+    if (hint.steps.size() > 1)
+        text += QStringLiteral("\n（その前の%1手で除いた橋から導けます。）").arg(hint.steps.size() - 1);
+    return text;
+}
+
 const QString tooLong = QStringLiteral("10秒以内に解を調べきれませんでした。");
 
 // Whether two states hold the same islands (done or not) on the same board.
@@ -387,10 +399,32 @@ void CTools::hint()
                 m_view.viewport()->update();
                 break;
             }
-            case Kind::lay:
-                if (solveLeftPress(hint.press.x, hint.press.y).kind != Repaint::None)
+            case Kind::lay: {
+                if (hint.steps.empty()) {  // the built-in solver's bridge: laid at once
+                    if (solveLeftPress(hint.press.x, hint.press.y).kind != Repaint::None)
+                        m_view.viewport()->update();
+                    break;
+                }
+                QMessageBox box(QMessageBox::Information, QApplication::applicationName(), layText(hint),
+                                QMessageBox::NoButton, m_frame);
+                if (m_frame)
+                    box.setText(fitToWidth(box.text(), box.font(), std::max(200, m_frame->width() - 140)));
+                QPushButton* lay = box.addButton(QStringLiteral("置く"), QMessageBox::AcceptRole);
+                QPushButton* close = box.addButton(QStringLiteral("閉じる"), QMessageBox::RejectRole);
+                box.setDefaultButton(lay);
+                box.setEscapeButton(close);
+                {
+                    std::vector<PointedSpan> spans;
+                    for (const auto& [from, to] : hint.pointed)
+                        spans.push_back(spanOf(from, to));
+                    const PointerScope pointer(m_view, box, std::move(spans));
+                    box.exec();
+                }
+                if (box.clickedButton() == lay && sameBoard(asked, puzzle) &&
+                    solveLeftPress(hint.press.x, hint.press.y).kind != Repaint::None)
                     m_view.viewport()->update();
                 break;
+            }
             case Kind::complete:
                 inform(QStringLiteral("解の橋はすべてかかっています。"));
                 break;
