@@ -2,7 +2,9 @@
 # Makes the documents' pictures from the real program, so they stay true:
 #   window.png  the window under a window manager, a generated 10 x 10 puzzle half solved by
 #               presses on the board;
-#   sheet.png   the printed page of the same puzzle, as `kovra --export` draws it.
+#   sheet.png   the printed page of the same puzzle, as `kovra --export` draws it;
+#   technique-*.png  each technique of the step-by-step solver on its board, before and after
+#               (tools/technique-pictures.sh).
 #
 #   tools/pictures.sh BUILD_DIR [OUT_DIR]     (OUT_DIR defaults to docs/pictures)
 # Needs Xvfb, openbox, xdotool, x11-utils and ImageMagick (tools/install-deps.sh installs them).
@@ -59,4 +61,5 @@ e2e_cleanup
 "$build/ui/kovra" --export "$work/sheet.pdf" "$work/puzzle.blg"
 pdftoppm -png -r 50 -singlefile "$work/sheet.pdf" "$work/sheet"
 convert "$work/sheet.png" -strip "$out/sheet.png"
+"$root/tools/technique-pictures.sh" "$build" "$out"
 echo "pictures written to $out"

@@ -3,7 +3,7 @@
 # board before the first step of that technique and after it (for a step that only rules bridges
 # out, after the next step that lays one), side by side, as the window shows it.
 #
-#   tools/technique-pictures.sh BUILD_DIR
+#   tools/technique-pictures.sh BUILD_DIR [OUT_DIR]     (OUT_DIR defaults to docs/pictures)
 #
 # Uses BUILD_DIR/cli/kovra-cli (explain --after N -o) and BUILD_DIR/ui/kovra (--export), and
 # ImageMagick's convert to join the two pictures. The boards are the fixtures of tests/human.
@@ -12,7 +12,7 @@ build=${1:?usage: tools/technique-pictures.sh BUILD_DIR}
 cli=$build/cli/kovra-cli
 kovra=$build/ui/kovra
 here=$(cd "$(dirname "$0")/.." && pwd)
-out=$here/docs/pictures
+out=${2:-$here/docs/pictures}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$out"

@@ -232,7 +232,7 @@ TEST(Analyze, RefusalsAndLimits)
     writeFile(dir / "long.has", padded + "\n");
     const Outcome long_ = runTool({"analyze", dir / "long.has"});
     EXPECT_EQ(long_.status, cli::exitUnreadable);
-    EXPECT_NE(long_.err.find("long.has: larger than 1048576 bytes"), std::string::npos) << long_.err;
+    EXPECT_NE(long_.err.find("long.has: longer than 1048576 bytes"), std::string::npos) << long_.err;
 
     // A board the limit cuts short: unknown, exit 4, and no answer file.
     std::string big = "60 60 3600\n";

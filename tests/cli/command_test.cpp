@@ -486,7 +486,7 @@ TEST(Streams, DashIsStandardInputAndOutputEverywhere)
 
     const Outcome unreadable = runTool({"show", "-"}, "not a puzzle file");
     EXPECT_EQ(unreadable.status, cli::exitUnreadable);
-    EXPECT_TRUE(unreadable.err.starts_with("kovra-cli: standard input: ")) << unreadable.err;
+    EXPECT_TRUE(unreadable.err.starts_with("kovra-cli: cannot read standard input: ")) << unreadable.err;
 
     EXPECT_FALSE(exists("-"));
 }

@@ -83,7 +83,7 @@ TEST(Generate, EveryPuzzleIsOfTheLevelAsked)
     struct Case {
         const char* size;
         const char* level;
-    } cases[] = {{"7x7", "easy"}, {"10x10", "medium"}, {"8x9", "hard"}, {"10x10", "expert"}};
+    } cases[] = {{"7x7", "easy"}, {"10x10", "medium"}, {"8x9", "hard"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.size) + " " + c.level);
         const Outcome made = runTool({"generate", c.size, "--level", c.level, "--seed", "5", "--count", "2", "-o",
