@@ -3,8 +3,8 @@
 // Usage: zoom_paint [zoom percent, default 300] [rounds, default 50]
 #include "board/board.h"
 #include "board/layout.h"
-#include "ui/atlas.h"
-#include "ui/paint.h"
+#include "ui/picture/atlas.h"
+#include "ui/picture/paint.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

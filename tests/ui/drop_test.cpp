@@ -1,5 +1,5 @@
 #include "board/board.h"
-#include "ui/kovraview.h"
+#include "ui/window/kovraview.h"
 
 #include <QApplication>
 #include <QDropEvent>

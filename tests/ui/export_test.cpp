@@ -1,10 +1,10 @@
 #include "board/board.h"
 #include "board/layout.h"
 #include "puzzlefile/puzzlefile.h"
-#include "ui/commandline.h"
-#include "ui/kovraapp.h"
-#include "ui/kovraview.h"
-#include "ui/mainframe.h"
+#include "ui/app/commandline.h"
+#include "ui/app/kovraapp.h"
+#include "ui/window/kovraview.h"
+#include "ui/window/mainframe.h"
 
 #include <QFile>
 #include <QImage>

@@ -1,5 +1,5 @@
-#include "ui/kovraapp.h"
-#include "ui/texts.h"
+#include "ui/app/kovraapp.h"
+#include "ui/system/texts.h"
 
 #include "running_app.h"
 

@@ -1,8 +1,8 @@
 #include "board/board.h"
 #include "board/layout.h"
-#include "ui/kovraapp.h"
-#include "ui/kovraview.h"
-#include "ui/mainframe.h"
+#include "ui/app/kovraapp.h"
+#include "ui/window/kovraview.h"
+#include "ui/window/mainframe.h"
 
 #include <QPaintEvent>
 #include <QScrollBar>

@@ -1,7 +1,7 @@
 #include "board/board.h"
 #include "board/layout.h"
-#include "ui/atlas.h"
-#include "ui/paint.h"
+#include "ui/picture/atlas.h"
+#include "ui/picture/paint.h"
 
 #include <QImage>
 #include <QPainter>

@@ -2,12 +2,12 @@
 #include "board/layout.h"
 #include "puzzlefile/puzzlefile.h"
 #include "review/review.h"
-#include "ui/commands.h"
-#include "ui/kovraview.h"
-#include "ui/mainframe.h"
-#include "ui/marks.h"
-#include "ui/playaids.h"
-#include "ui/viewoptions.h"
+#include "ui/window/commands.h"
+#include "ui/window/kovraview.h"
+#include "ui/window/mainframe.h"
+#include "ui/window/marks.h"
+#include "ui/window/playaids.h"
+#include "ui/window/viewoptions.h"
 
 #include <QAction>
 #include <QElapsedTimer>

@@ -1,8 +1,8 @@
 #include "board/board.h"
-#include "ui/kovraapp.h"
-#include "ui/kovraview.h"
-#include "ui/printing.h"
-#include "ui/printpage.h"
+#include "ui/app/kovraapp.h"
+#include "ui/picture/printing.h"
+#include "ui/picture/printpage.h"
+#include "ui/window/kovraview.h"
 
 #include "modal.h"
 

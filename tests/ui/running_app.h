@@ -2,9 +2,9 @@
 #pragma once
 
 #include "board/board.h"
-#include "ui/kovraapp.h"
-#include "ui/kovraview.h"
-#include "ui/mainframe.h"
+#include "ui/app/kovraapp.h"
+#include "ui/window/kovraview.h"
+#include "ui/window/mainframe.h"
 #include "waits.h"
 
 #include <QApplication>

@@ -1,12 +1,12 @@
 #include "board/board.h"
 #include "board/layout.h"
 #include "puzzlefile/puzzlefile.h"
-#include "ui/commands.h"
-#include "ui/dialogs.h"
-#include "ui/kovraapp.h"
-#include "ui/kovraview.h"
-#include "ui/mainframe.h"
-#include "ui/paint.h"
+#include "ui/app/kovraapp.h"
+#include "ui/dialogs/dialogs.h"
+#include "ui/picture/paint.h"
+#include "ui/window/commands.h"
+#include "ui/window/kovraview.h"
+#include "ui/window/mainframe.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,9 +1,9 @@
 #include "board/board.h"
 #include "board/layout.h"
-#include "ui/kovraapp.h"
-#include "ui/kovraview.h"
-#include "ui/mainframe.h"
-#include "ui/sizedlg.h"
+#include "ui/app/kovraapp.h"
+#include "ui/dialogs/sizedlg.h"
+#include "ui/window/kovraview.h"
+#include "ui/window/mainframe.h"
 
 #include "modal.h"
 

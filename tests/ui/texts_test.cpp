@@ -1,7 +1,7 @@
 // Qt's own dialogs as the window opens them: Japanese throughout, and the file dialog's detail
 // columns as wide as what they show.
-#include "ui/commands.h"
-#include "ui/texts.h"
+#include "ui/system/texts.h"
+#include "ui/window/commands.h"
 
 #include "modal.h"
 #include "running_app.h"

@@ -1,12 +1,12 @@
 #include "board/board.h"
 #include "board/layout.h"
 #include "puzzlefile/puzzlefile.h"
-#include "ui/atlas.h"
-#include "ui/commands.h"
-#include "ui/kovraview.h"
-#include "ui/mainframe.h"
-#include "ui/paint.h"
-#include "ui/viewoptions.h"
+#include "ui/picture/atlas.h"
+#include "ui/picture/paint.h"
+#include "ui/window/commands.h"
+#include "ui/window/kovraview.h"
+#include "ui/window/mainframe.h"
+#include "ui/window/viewoptions.h"
 
 #include <QAction>
 #include <QMenu>
